@@ -17,5 +17,8 @@ BASSMOD_ENTRY_POINTS(VELMORA_DECLARE_ENTRY_POINT)
 // Loads directory/fileName and resolves every entry point; true when bound on return.
 // Already bound: true at once, without looking at the arguments. An empty directory binds nothing.
 bool BindMusicLibrary(const std::string& directory, const std::string& fileName);
+// Why the last BindMusicLibrary that returned false did so: the loader's own words, or the entry
+// point the library lacks.
+const std::string& MusicLibraryBindError();
 // Frees the loaded module (BASSMOD_MusicFree) and releases the library; harmless when unbound.
 void UnbindMusicLibrary();

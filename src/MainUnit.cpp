@@ -46,6 +46,7 @@ void TfrmMain::LoadFormDescription() {
     addPicture({}, "font", true);  // the first glyph cell goes here
 
     BassMod = std::make_unique<TBassMOD>(this);
+    BassMod->ReportProblem = [this](const std::string& text) { Application.LogError(text); };
 
     dxFont = std::make_unique<TDXDIB>(*this);
     dxFont->DIB = ReadDib(GlyphSheetPicture);
@@ -99,7 +100,7 @@ void TfrmMain::dxTimerTimer(TObject* /*Sender*/, int /*LagCount*/) {
         try {
             BassMod->PlayModule(ModuleImage);
         } catch (const std::exception& error) {
-            Application.LogError(error.what());
+            Application.LogError(error);
         }
     } else if (TickCount > MusicStartTick) {
         TDirectDrawSurface& surface = dxDraw->Surface();
