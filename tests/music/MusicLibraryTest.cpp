@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -82,14 +86,36 @@ TEST_F(MusicLibraryTest, RefusalsSayWhy) {
     EXPECT_EQ(BASSMOD_ErrorGetCode(), BASSMOD_ERROR_ALREADY);
     EXPECT_EQ(BASSMOD_MusicPlay(), 0);
     EXPECT_EQ(BASSMOD_ErrorGetCode(), BASSMOD_ERROR_NO_MUSIC);
-    EXPECT_EQ(BASSMOD_MusicLoad(0, (scratch.Path() + "/missing.mod").c_str(), 0, 0, 0x105), 0);
-    EXPECT_EQ(BASSMOD_ErrorGetCode(), BASSMOD_ERROR_FILE);
-    std::ofstream(scratch.Path() + "/text.mod") << "not a module";
-    EXPECT_EQ(BASSMOD_MusicLoad(0, (scratch.Path() + "/text.mod").c_str(), 0, 0, 0x105), 0);
-    EXPECT_EQ(BASSMOD_ErrorGetCode(), BASSMOD_ERROR_FORMAT);
     EXPECT_EQ(BASSMOD_SetVolume(101), 0);
     EXPECT_EQ(BASSMOD_ErrorGetCode(), BASSMOD_ERROR_PARAMETER);
     EXPECT_EQ(BASSMOD_GetVolume(), 100);
+}
+
+// Anything but a readable regular file of a sane size is refused at once: no hang on a pipe, no
+// endless read of a device, no exception through the C interface.
+TEST_F(MusicLibraryTest, OnlyARegularFileOfASaneSizeIsRead) {
+    ASSERT_NE(BASSMOD_Init(-1, 44100, 0), 0);
+    const std::string dir = scratch.Path();
+    std::ofstream(dir + "/text.mod") << "not a module";
+    ASSERT_EQ(mkfifo((dir + "/no-writer.mod").c_str(), 0600), 0);
+    std::ofstream(dir + "/huge.mod").close();
+    ASSERT_EQ(truncate((dir + "/huge.mod").c_str(), off_t{4} << 30), 0) << "sparse: takes no space";
+
+    struct Refusal {
+        std::string path;
+        std::int32_t error;
+    };
+    for (const Refusal& refusal : {Refusal{dir + "/missing.mod", BASSMOD_ERROR_FILE},
+                                   Refusal{dir + "/text.mod", BASSMOD_ERROR_FORMAT},
+                                   Refusal{dir, BASSMOD_ERROR_FILE},
+                                   Refusal{"/dev/zero", BASSMOD_ERROR_FILE},
+                                   Refusal{dir + "/no-writer.mod", BASSMOD_ERROR_FILE},
+                                   Refusal{dir + "/huge.mod", BASSMOD_ERROR_FILE}}) {
+        ASSERT_NE(LoadModule(), 0);
+        EXPECT_EQ(BASSMOD_MusicLoad(0, refusal.path.c_str(), 0, 0, 0x105), 0) << refusal.path;
+        EXPECT_EQ(BASSMOD_ErrorGetCode(), refusal.error) << refusal.path;
+        EXPECT_EQ(BASSMOD_MusicPlay(), 0) << "the module loaded before is gone: " << refusal.path;
+    }
 }
 
 TEST_F(MusicLibraryTest, NoAudioDeviceMakesInitFail) {
