@@ -119,6 +119,7 @@ int32_t BASSMOD_Init(int32_t device, uint32_t frequency, uint32_t flags) {
 
 void BASSMOD_Free(void) {
     Guarded([] {
+        if (output) output->FadeOut();
         output.reset();  // no callback runs after this, so the player can go
         player.reset();
         Succeed();
@@ -177,6 +178,7 @@ int32_t BASSMOD_MusicLoad(int32_t memory, const void* file, uint32_t offset, uin
 
 void BASSMOD_MusicFree(void) {
     Guarded([] {
+        if (output) output->FadeOut();
         if (player) player->Unload();
         Succeed();
     });

@@ -118,6 +118,42 @@ TEST_F(MusicLibraryTest, OnlyARegularFileOfASaneSizeIsRead) {
     }
 }
 
+// SDL's disk output keeps every sample the device was given, up to its close.
+TEST_F(MusicLibraryTest, StoppingRampsTheSoundDownInsteadOfCuttingIt) {
+    const std::string recording = scratch.Path() + "/output.raw";
+    const ScopedEnv disk("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv file("SDL_DISKAUDIOFILE", recording);
+    ASSERT_NE(BASSMOD_Init(-1, 44100, 0), 0) << BASSMOD_ErrorGetCode();
+    ASSERT_NE(LoadModule(), 0);
+    ASSERT_NE(BASSMOD_MusicPlay(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (BASSMOD_MusicGetPosition() >> 16 < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    BASSMOD_MusicFree();  // as the player stops: the module first, then the output
+    BASSMOD_Free();
+
+    const std::vector<std::uint8_t> bytes = ReadBytes(recording);
+    std::vector<int> level(bytes.size() / 4);  // per stereo frame, the louder side
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const auto left = static_cast<std::int16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);
+        const auto right = static_cast<std::int16_t>(bytes[4 * i + 2] | bytes[4 * i + 3] << 8);
+        level[i] = std::max(std::abs(int{left}), std::abs(int{right}));
+    }
+    const auto lastSound = std::find_if(level.rbegin(), level.rend(), [](int l) { return l != 0; });
+    ASSERT_NE(lastSound, level.rend()) << "nothing was played";
+    const std::size_t end = static_cast<std::size_t>(level.rend() - lastSound);  // first frame of the silence
+    constexpr std::size_t ms = 44;
+    ASSERT_GT(end, 100 * ms);
+    const auto peak = [&](std::size_t from, std::size_t to) {
+        return *std::max_element(level.begin() + static_cast<std::ptrdiff_t>(from),
+                                 level.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    const int playing = peak(end - 60 * ms, end - 20 * ms);
+    EXPECT_GT(playing, 1000) << "the tune sounded until just before the stop";
+    EXPECT_LT(peak(end - 2 * ms, end), playing / 5) << "the last samples before the silence approach zero";
+}
+
 TEST_F(MusicLibraryTest, NoAudioDeviceMakesInitFail) {
     const ScopedEnv none("SDL_AUDIODRIVER", "no-such-driver");
     EXPECT_EQ(BASSMOD_Init(-1, 44100, 0), 0);
