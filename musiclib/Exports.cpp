@@ -76,6 +76,18 @@ void Guarded(Work&& work) noexcept {
     });
 }
 
+// A setting of the open player, refused outside lowest..highest.
+template <typename Value>
+std::int32_t SetInRange(Value value, Value lowest, Value highest, void (MusicPlayer::*apply)(Value)) {
+    return Guarded(0, [&] {
+        MusicPlayer* found = InitialisedPlayer();
+        if (found == nullptr) return 0;
+        if (value < lowest || value > highest) return Fail(BASSMOD_ERROR_PARAMETER);
+        (found->*apply)(value);
+        return Succeed();
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -144,15 +156,7 @@ int32_t BASSMOD_GetVolume(void) {
     });
 }
 
-int32_t BASSMOD_SetVolume(int32_t volume) {
-    return Guarded(0, [&] {
-        MusicPlayer* found = InitialisedPlayer();
-        if (found == nullptr) return 0;
-        if (volume < 0 || volume > 100) return Fail(BASSMOD_ERROR_PARAMETER);
-        found->SetVolume(volume);
-        return Succeed();
-    });
-}
+int32_t BASSMOD_SetVolume(int32_t volume) { return SetInRange(volume, 0, 100, &MusicPlayer::SetVolume); }
 
 int32_t BASSMOD_MusicLoad(int32_t memory, const void* file, uint32_t offset, uint32_t length, uint32_t flags) {
     return Guarded(0, [&] {
@@ -202,34 +206,14 @@ int32_t BASSMOD_MusicPlayEx(uint32_t position, int32_t flags) {
     });
 }
 
-int32_t BASSMOD_MusicSetAmplify(uint32_t amplify) {
-    return Guarded(0, [&] {
-        MusicPlayer* found = InitialisedPlayer();
-        if (found == nullptr) return 0;
-        if (amplify > 100) return Fail(BASSMOD_ERROR_PARAMETER);
-        found->SetAmplify(amplify);
-        return Succeed();
-    });
-}
+int32_t BASSMOD_MusicSetAmplify(uint32_t amplify) { return SetInRange(amplify, 0u, 100u, &MusicPlayer::SetAmplify); }
 
 int32_t BASSMOD_MusicSetPanSep(uint32_t separation) {
-    return Guarded(0, [&] {
-        MusicPlayer* found = InitialisedPlayer();
-        if (found == nullptr) return 0;
-        if (separation > 100) return Fail(BASSMOD_ERROR_PARAMETER);
-        found->SetStereoSeparation(separation);
-        return Succeed();
-    });
+    return SetInRange(separation, 0u, 100u, &MusicPlayer::SetStereoSeparation);
 }
 
 int32_t BASSMOD_MusicSetPositionScaler(uint32_t scaler) {
-    return Guarded(0, [&] {
-        MusicPlayer* found = InitialisedPlayer();
-        if (found == nullptr) return 0;
-        if (scaler < 1 || scaler > 256) return Fail(BASSMOD_ERROR_PARAMETER);
-        found->SetPositionScaler(scaler);
-        return Succeed();
-    });
+    return SetInRange(scaler, 1u, 256u, &MusicPlayer::SetPositionScaler);
 }
 
 uint32_t BASSMOD_MusicIsActive(void) {
