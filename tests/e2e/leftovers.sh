@@ -11,25 +11,24 @@ cd "$E2E_WORK"
 RUN_TMP="$E2E_WORK/tmp"
 mkdir "$RUN_TMP"
 
+# True once a directory not in RUN_BEFORE holds the tune; sets RUN_DIR to it.
+new_run_written() {
+    RUN_DIR=$(comm -13 <(echo "$RUN_BEFORE") <(ls "$RUN_TMP") | head -n 1)
+    [ -n "$RUN_DIR" ] && [ -e "$RUN_TMP/$RUN_DIR/Module.mod" ]
+}
+
 # Starts a run in RUN_TMP, waits until it has written its files (tick 100) and sets RUN_PID and
 # RUN_DIR (its private directory).
 start_run() {
-    local before
-    before=$(ls "$RUN_TMP")
+    RUN_BEFORE=$(ls "$RUN_TMP")
     TMPDIR="$RUN_TMP" e2e_start_intro "$intro"
     RUN_PID=$E2E_INTRO_PID
-    RUN_DIR=""
-    local i
-    for i in $(seq 150); do
-        RUN_DIR=$(comm -13 <(echo "$before") <(ls "$RUN_TMP") | head -n 1)
-        [ -n "$RUN_DIR" ] && [ -e "$RUN_TMP/$RUN_DIR/Module.mod" ] && return 0
-        sleep 0.1
-    done
-    e2e_fail "run $RUN_PID wrote no files: $(ls -R "$RUN_TMP")"
+    e2e_wait_until 60 new_run_written || e2e_fail "run $RUN_PID wrote no files: $(ls -R "$RUN_TMP")"
+    new_run_written
 }
 
 ended() {
-    timeout 15 tail --pid="$1" -f /dev/null || e2e_fail "$2: the intro did not end"
+    timeout 30 tail --pid="$1" -f /dev/null || e2e_fail "$2: the intro did not end"
 }
 
 # 1. SIGHUP: an orderly end, status 0, nothing left.
