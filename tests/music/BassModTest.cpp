@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
-#include <regex>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -45,7 +44,13 @@ protected:
     // The stubs' calls, with the descriptor in a path written as N: files reach the library by handle.
     std::vector<std::string> CallsByHandle() const {
         std::vector<std::string> calls = log.Calls();
-        for (std::string& call : calls) call = std::regex_replace(call, std::regex("/proc/self/fd/[0-9]+"), "/proc/self/fd/N");
+        const std::string handles = "/proc/self/fd/";
+        for (std::string& call : calls) {
+            const std::size_t at = call.find(handles);
+            if (at == std::string::npos) continue;
+            const std::size_t digits = at + handles.size();
+            call.replace(digits, call.find_first_not_of("0123456789", digits) - digits, "N");
+        }
         return calls;
     }
 
