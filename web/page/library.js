@@ -1,0 +1,21 @@
+// What the intro's C++ calls in the page: page.js hands these hooks in as Module.page.
+mergeInto(LibraryManager.library, {
+  velmora_page_title: function (caption) {
+    Module.page.title(UTF8ToString(caption));
+  },
+  velmora_page_cursor: function (visible) {
+    Module.page.cursor(visible !== 0);
+  },
+  velmora_page_present: function (rgba, width, height) {
+    Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  },
+  velmora_page_error: function (title, text) {
+    Module.page.error(UTF8ToString(title), UTF8ToString(text));
+  },
+  velmora_page_audio_open: function (sampleRate) {
+    return Module.page.audioOpen(sampleRate);
+  },
+  velmora_page_audio_close: function (output) {
+    Module.page.audioClose(output);
+  },
+});
