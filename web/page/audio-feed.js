@@ -53,12 +53,33 @@ class AudioFeed {
     return 1;
   }
 
-  close() {
+  // The last block of music (the fade at a stop): played out behind what is queued.
+  last(samples) {
     if (!this.node) return;
-    this.node.disconnect();
-    if (this.node.port) this.node.port.close();
-    else this.node.onaudioprocess = null;
+    if (this.node.port) {
+      this.node.port.postMessage(samples, [samples.buffer]);
+      this.node.port.postMessage({ end: true });
+    } else {
+      this.node.last = samples;
+    }
+    this.node.ending = true;
+  }
+
+  // Shuts the output; one that is playing out its last block shuts when that has gone out.
+  close() {
+    const node = this.node;
+    if (!node) return;
     this.node = null;
+    const shut = () => {
+      node.disconnect();
+      if (node.port) node.port.close();
+      else node.onaudioprocess = null;
+    };
+    if (!node.ending) shut();
+    else {
+      node.shut = shut;
+      setTimeout(shut, 1000); // and in any case after a second
+    }
   }
 
   // Keeps the first frames of music that the library mixes, for comparison with the capture.
@@ -104,6 +125,7 @@ class AudioFeed {
     });
     node.port.onmessage = ({ data }) => {
       if (data.heard) this.noteHeard();
+      if (data.ended && node.shut) node.shut();
       if (data.need && this.node === node) {
         const samples = this.mix(data.need);
         node.port.postMessage(samples, [samples.buffer]);
@@ -115,12 +137,17 @@ class AudioFeed {
   scriptNode() {
     const node = this.context.createScriptProcessor(2048, 0, 2);
     node.onaudioprocess = ({ outputBuffer }) => {
-      const samples = this.mix(outputBuffer.length);
+      if (node.shut && !node.last) {
+        node.shut();
+        return;
+      }
+      const samples = node.last ?? this.mix(outputBuffer.length);
+      node.last = null;
       const left = outputBuffer.getChannelData(0);
       const right = outputBuffer.getChannelData(1);
       for (let frame = 0; frame < outputBuffer.length; ++frame) {
-        left[frame] = samples[2 * frame] / 32768;
-        right[frame] = samples[2 * frame + 1] / 32768;
+        left[frame] = (samples[2 * frame] ?? 0) / 32768;
+        right[frame] = (samples[2 * frame + 1] ?? 0) / 32768;
       }
       if (samples.some((sample) => sample !== 0)) this.noteHeard();
     };

@@ -14,7 +14,12 @@ class VelmoraFeed extends AudioWorkletProcessor {
     this.queued = 0; // frames not yet played
     this.asked = false;
     this.heard = false;
+    this.ending = false; // the output shuts once what is queued has played
     this.port.onmessage = ({ data }) => {
+      if (data.end) {
+        this.ending = true;
+        return;
+      }
       this.blocks.push(data);
       this.queued += data.length / 2;
       this.asked = false;
@@ -40,6 +45,11 @@ class VelmoraFeed extends AudioWorkletProcessor {
       }
     }
     this.queued -= frame;
+    if (this.ending) {
+      if (this.blocks.length > 0) return true;
+      this.port.postMessage({ ended: true });
+      return false;
+    }
     if (!this.asked && this.queued < TargetFrames) {
       this.asked = true;
       this.port.postMessage({ need: Math.min(AskFrames, TargetFrames - this.queued) });

@@ -15,6 +15,9 @@ mergeInto(LibraryManager.library, {
   velmora_page_audio_open: function (sampleRate) {
     return Module.page.audioOpen(sampleRate);
   },
+  velmora_page_audio_last: function (output, samples, frames) {
+    Module.page.audioLast(output, HEAP16.slice(samples >> 1, (samples >> 1) + frames * 2));
+  },
   velmora_page_audio_close: function (output) {
     Module.page.audioClose(output);
   },

@@ -34,6 +34,7 @@
       $('#error').hidden = false;
     },
     audioOpen: (sampleRate) => audio.open(sampleRate, module),
+    audioLast: (output, samples) => audio.last(samples),
     audioClose: () => audio.close(),
   };
   audio.onheard = () => { document.body.dataset.sound = 'heard'; };
