@@ -15,19 +15,27 @@ scene_colours() {
     e2e_colours "$1" "$2" | grep -v -x -e '0,0,0' -e '65,80,148' | wc -l
 }
 
-sleep 7  # about tick 450: logo and star at rest, title in place, scroller running
-e2e_screenshot "$shots/scene.png"
-[ "$(scene_colours "$shots/scene.png" 256x53+4+73)" -gt 0 ] || e2e_fail "no logo"
-[ "$(scene_colours "$shots/scene.png" 30x30+270+86)" -gt 0 ] || e2e_fail "no star"
-[ "$(scene_colours "$shots/scene.png" 312x19+8+128)" -gt 0 ] || e2e_fail "no title"
-[ "$(scene_colours "$shots/scene.png" 320x20+0+151)" -gt 0 ] || e2e_fail "no scroller"
+# The names of the elements a screenshot does not show; nothing once the whole scene is up.
+missing_elements() {
+    [ "$(scene_colours "$1" 256x53+4+73)" -gt 0 ] || echo -n "logo "
+    [ "$(scene_colours "$1" 30x30+270+86)" -gt 0 ] || echo -n "star "
+    [ "$(scene_colours "$1" 312x19+8+128)" -gt 0 ] || echo -n "title "
+    [ "$(scene_colours "$1" 320x20+0+151)" -gt 0 ] || echo -n "scroller "
+}
+
+# The whole scene: logo and star at rest, title in place, scroller running (tick 450 or so;
+# the intro's speed is its frame rate, which a loaded machine lowers).
+scene_complete() {
+    e2e_screenshot "$shots/scene.png" && [ -z "$(missing_elements "$shots/scene.png")" ]
+}
+e2e_wait_until 60 scene_complete || e2e_fail "no $(missing_elements "$shots/scene.png")within 60 s"
 
 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null || true
 xdotool key --window "$E2E_WINDOW" Escape
 start=$(date +%s%N)
 sleep 1
 e2e_screenshot "$shots/leaving.png" || true
-e2e_wait_intro 15
+e2e_wait_intro 60
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
 [ ! -s "$E2E_WORK/intro.err" ] || e2e_fail "stderr: $(cat "$E2E_WORK/intro.err")"

@@ -15,10 +15,10 @@ e2e_keep_logs() {
     local kept file
     kept="$E2E_LOG_BASE/$(basename "$0" .sh)-$(date +%Y%m%d-%H%M%S)-$$"
     mkdir -p "$kept"
-    find "$E2E_WORK" -maxdepth 1 -type f \( -name '*.log' -o -name '*.err' -o -name '*.out' \) -exec cp {} "$kept" \;
+    find "$E2E_WORK" -maxdepth 1 -type f \( -name '*.log' -o -name '*.err' -o -name '*.out' -o -name '*.png' \) -exec cp {} "$kept" \;
     echo "logs of this failed run kept in $kept" >&2
     for file in "$kept"/*; do
-        [ -f "$file" ] || continue
+        [ -f "$file" ] && [ "${file%.png}" = "$file" ] || continue
         echo "--- $(basename "$file") (last lines)" >&2
         tail -n 30 "$file" >&2
     done
@@ -33,8 +33,9 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# Fails the test; the reason is kept with the logs too.
 e2e_fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: $*" | tee -a "$E2E_WORK/failure.log" >&2
     exit 1
 }
 
