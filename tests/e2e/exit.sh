@@ -23,20 +23,25 @@ missing_elements() {
     [ "$(scene_colours "$1" 320x20+0+151)" -gt 0 ] || echo -n "scroller "
 }
 
-# The whole scene: logo and star at rest, title in place, scroller running (tick 450 or so;
-# the intro's speed is its frame rate, which a loaded machine lowers).
+# The whole scene: logo, star, title and scroller all show (from tick 200 or so; the intro's
+# speed is its frame rate, which a loaded machine lowers).
 scene_complete() {
     e2e_screenshot "$shots/scene.png" && [ -z "$(missing_elements "$shots/scene.png")" ]
 }
 e2e_wait_until 60 scene_complete || e2e_fail "no $(missing_elements "$shots/scene.png")within 60 s"
 
-xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null || true
-xdotool key --window "$E2E_WINDOW" Escape
+# Escape counts from tick 301 on, which a loaded machine reaches late (the scene is whole well
+# before): press it until the intro ends; a press while it leaves changes nothing.
+escape_ends_intro() {
+    xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null || true
+    xdotool key --window "$E2E_WINDOW" Escape 2>/dev/null || true
+    timeout 3 tail --pid="$E2E_INTRO_PID" -f /dev/null
+}
 start=$(date +%s%N)
-sleep 1
-e2e_screenshot "$shots/leaving.png" || true
-e2e_wait_intro 60
+e2e_wait_until 120 escape_ends_intro || e2e_fail "the intro did not end within 120 s of Escape"
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+E2E_STATUS=0
+wait "$E2E_INTRO_PID" || E2E_STATUS=$?
 [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
 [ ! -s "$E2E_WORK/intro.err" ] || e2e_fail "stderr: $(cat "$E2E_WORK/intro.err")"
-echo "exit end-to-end: ok, ended ${elapsed_ms} ms after Escape (207 frames are 3.1 s at 15 ms)"
+echo "exit end-to-end: ok, ended ${elapsed_ms} ms after the first Escape (207 frames are 3.1 s at 15 ms)"
