@@ -1,6 +1,9 @@
 #include "BASSMOD_Dynamic.h"
 
+#include "platform/TempDir.h"
+
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 void* MusicLibraryHandle = nullptr;
 
@@ -50,6 +53,18 @@ bool BindMusicLibrary(const std::string& directory, const std::string& fileName)
         MusicLibraryHandle = nullptr;
     }
     return MusicLibraryHandle != nullptr;
+}
+
+// The loader opens the file again by the path of its handle, which leads to this very file.
+bool BindMusicLibraryFile(const UniqueFd& file) { return BindMusicLibrary("/proc/self/fd", std::to_string(file.Get())); }
+
+bool BindMusicLibraryImage(std::span<const std::uint8_t> image) {
+    const UniqueFd file(memfd_create("BassMod.dll", MFD_CLOEXEC));
+    if (!file.Valid() || WriteAll(file.Get(), image) != 0) {
+        bindError = "no memory file for it";
+        return MusicLibraryHandle != nullptr;
+    }
+    return BindMusicLibraryFile(file);
 }
 
 const std::string& MusicLibraryBindError() { return bindError; }

@@ -9,12 +9,6 @@ namespace {
 
 constexpr const char* ModuleFileName = "Module.mod";
 
-// Binds the library file held open by file: through its handle, so no link can be swapped in
-// under its name between writing and loading.
-bool BindLibraryFile(const UniqueFd& file) {
-    return file.Valid() && BindMusicLibrary("/proc/self/fd", std::to_string(file.Get()));
-}
-
 std::string SoundOutputError(std::int32_t code) {
     switch (code) {
     case BASSMOD_ERROR_DEVICE: return "there is no such output device";
@@ -61,9 +55,7 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
         BASSMOD_Free();
     }
     // Loaded even after a failed start of the output: the library decides whether it can play.
-    // Through the file's handle, as the library was.
-    const UniqueFd module = privateDir_->OpenFile(ModuleFileName);
-    if (BASSMOD_MusicLoad(0, module.HandlePath().c_str(), 0, 0, MusicFlags) != 0) {
+    if (BASSMOD_MusicLoad(0, FModuleFile.c_str(), 0, 0, MusicFlags) != 0) {
         BASSMOD_MusicPlay();
         FActive = true;
     }
@@ -71,17 +63,17 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
 }
 
 bool TBassMOD::BindLibrary() {
-    if (BindLibraryFile(privateDir_->OpenFile(FDllName))) return true;
+    if (BindMusicLibraryFile(privateDir_->OpenFile(FDllName))) return true;
     const std::string reason = MusicLibraryBindError();
     // A temp directory mounted noexec refuses to map the library; memory and the user's runtime
     // directory usually allow it.
-    if (BindLibraryFile(MemoryFile(FDllName, libraryImage_))) return true;
+    if (BindMusicLibraryImage(libraryImage_)) return true;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
         try {
             // Removed again at once: the loaded library lives on in its mapping.
             const TempDir elsewhere("velmora", runtime);
             elsewhere.WriteFile(FDllName, libraryImage_);
-            if (BindLibraryFile(elsewhere.OpenFile(FDllName))) return true;
+            if (BindMusicLibraryFile(elsewhere.OpenFile(FDllName))) return true;
         } catch (const Exception&) {
             // the runtime directory is no way out either
         }

@@ -11,7 +11,6 @@
 #include <random>
 #include <string_view>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -96,19 +95,6 @@ void RemoveDeadRuns(int parent, std::string_view prefix) {
     throw Exception("Datei " + shownPath + " kann nicht erstellt werden", std::strerror(error));
 }
 
-// Writes every byte to file; 0 or the system's error number.
-int WriteAll(int file, std::span<const std::uint8_t> bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result = write(file, bytes.data() + written, bytes.size() - written);
-        if (result < 0 && errno == EINTR) continue;
-        if (result < 0) return errno;
-        if (result == 0) return ENOSPC;
-        written += static_cast<std::size_t>(result);
-    }
-    return 0;
-}
-
 void WriteFileAt(int dir, const std::string& name, std::span<const std::uint8_t> bytes, const std::string& shownPath) {
     if (unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) FailToCreate(shownPath, errno);
     const int file = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -145,6 +131,18 @@ void KeepForExit(TempDir* dir) {
 }
 
 }  // namespace
+
+int WriteAll(int file, std::span<const std::uint8_t> bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = write(file, bytes.data() + written, bytes.size() - written);
+        if (result < 0 && errno == EINTR) continue;
+        if (result < 0) return errno;
+        if (result == 0) return ENOSPC;
+        written += static_cast<std::size_t>(result);
+    }
+    return 0;
+}
 
 std::string TempDir::SystemTempPath() {
     const char* fromEnvironment = std::getenv("TMPDIR");
@@ -226,10 +224,4 @@ void WritePrivateFile(const std::string& path, std::span<const std::uint8_t> byt
     const UniqueFd dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (!dir.Valid()) FailToCreate(path, errno);
     WriteFileAt(dir.Get(), path.substr(slash + 1), bytes, path);
-}
-
-UniqueFd MemoryFile(const std::string& name, std::span<const std::uint8_t> bytes) {
-    UniqueFd file(memfd_create(name.c_str(), MFD_CLOEXEC));
-    if (file.Valid() && WriteAll(file.Get(), bytes) != 0) file.Reset();
-    return file;
 }

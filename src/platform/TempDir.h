@@ -52,6 +52,5 @@ private:
 // Writes bytes to a new file at path as TempDir::WriteFile does, relative to the directory of path.
 void WritePrivateFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// An anonymous file in memory holding bytes, for when no directory will do; an invalid handle
-// when the system refuses one.
-UniqueFd MemoryFile(const std::string& name, std::span<const std::uint8_t> bytes);
+// Writes every byte to an open file; 0, or the system's error number.
+int WriteAll(int file, std::span<const std::uint8_t> bytes);

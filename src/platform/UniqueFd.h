@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <string>
 #include <utility>
 
 class UniqueFd {
@@ -24,8 +23,6 @@ public:
 
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
-    // A path that reaches this very file or directory again, whatever its name leads to now.
-    std::string HandlePath() const { return "/proc/self/fd/" + std::to_string(fd_); }
     void Reset() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;

@@ -41,19 +41,6 @@ protected:
         return player;
     }
 
-    // The stubs' calls, with the descriptor in a path written as N: files reach the library by handle.
-    std::vector<std::string> CallsByHandle() const {
-        std::vector<std::string> calls = log.Calls();
-        const std::string handles = "/proc/self/fd/";
-        for (std::string& call : calls) {
-            const std::size_t at = call.find(handles);
-            if (at == std::string::npos) continue;
-            const std::size_t digits = at + handles.size();
-            call.replace(digits, call.find_first_not_of("0123456789", digits) - digits, "N");
-        }
-        return calls;
-    }
-
     std::list<std::vector<std::uint8_t>> images;  // stable: players keep spans into them
     std::vector<std::string> reports;
     const std::vector<std::uint8_t> module = MakeTestModule();
@@ -83,9 +70,11 @@ TEST_P(CallSequences, PlayAndStopMakeTheseCallsAndLeaveNothingBehind) {
     EXPECT_EQ(player->FActive, c.plays);
     std::vector<std::string> expected = c.playCalls;
     for (std::string& call : expected) {
-        if (call == "LOAD") call = "MusicLoad(0,/proc/self/fd/N,0,0,261) size " + std::to_string(module.size());
+        if (call == "LOAD") {
+            call = "MusicLoad(0," + player->FModuleFile + ",0,0,261) size " + std::to_string(module.size());
+        }
     }
-    EXPECT_EQ(CallsByHandle(), expected);
+    EXPECT_EQ(log.Calls(), expected);
     if (c.report != nullptr) {
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_TRUE(reports[0].starts_with(c.report)) << reports[0];
