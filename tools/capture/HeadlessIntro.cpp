@@ -14,11 +14,8 @@ HeadlessIntro::HeadlessIntro(int rate)
     Application.Initialize();
     Application.Title = "velmora-capture";
     Application.CreateForm(frmMain);
-    if (!frmMain->dxTimer->Enabled()) {
-        std::string reason = "the intro could not start";
-        for (const std::string& error : screen_.Errors()) reason += "\n  " + error;
-        throw std::runtime_error(reason);
-    }
+    // The application has reported why on standard error already, as the intro does.
+    if (!frmMain->dxTimer->Enabled()) throw std::runtime_error("the intro could not start (the error above)");
 }
 
 void HeadlessIntro::PressKey(std::uint16_t key) {
