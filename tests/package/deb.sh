@@ -23,6 +23,12 @@ sed 's/^/lintian: /' "$work/lintian.txt"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+# One version everywhere: the package's, the changelog's and the metainfo's newest release.
+version=$(dpkg-deb -f "$deb" Version)
+changelog=$(zcat "$root/usr/share/doc/velmora/changelog.Debian.gz" | sed -n '1s/.*(\(.*\)).*/\1/p')
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root"/usr/share/metainfo/*.metainfo.xml | head -n 1)
+[ "$changelog" = "$version" ] && [ "$release" = "${version%-*}" ] ||
+    fail "versions differ: package $version, changelog $changelog, metainfo $release"
 desktop=$(ls "$root"/usr/share/applications/*.desktop)
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.txt" 2>&1 ||
