@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CONFIGURE  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -Wno-dev --log-level=WARNING
 
-.PHONY: setup build build-sanitize run test bench contact-sheet install deb clean
+.PHONY: setup build build-sanitize run test bench contact-sheet web serve-web install deb clean
 
 setup:
 	@scripts/setup
@@ -22,8 +22,15 @@ build-sanitize: setup
 run: build
 	./$(BUILD)/velmora
 
-# Unit tests twice (plain and sanitized), end-to-end tests once, on the plain build.
-test: build build-sanitize
+# The intro as a static web page in build-web/site (see web/).
+web: setup
+	@JOBS=$(JOBS) web/scripts/build
+
+serve-web: web
+	@web/scripts/serve
+
+# Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build.
+test: build build-sanitize web
 	cd $(BUILD_SAN) && ctest --output-on-failure -LE e2e
 	cd $(BUILD) && ctest --output-on-failure
 
@@ -43,4 +50,4 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) build-web

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -116,8 +118,12 @@ TEST_F(CaptureRun, TheFrameRateReadOutShowsTheNominalRate) {
 }
 
 TEST_F(CaptureRun, AnIntroThatCannotStartIsAnErrorNotAnEndlessBlackCapture) {
-    // A text file that exists but cannot be read stops the form's creation.
+    // A text file that exists but cannot be read stops the form's creation; a named pipe
+    // is refused at once rather than waited on.
     std::filesystem::create_directory("velmora.dll");
+    EXPECT_THROW(HeadlessIntro intro(60), std::runtime_error);
+    std::filesystem::remove("velmora.dll");
+    ASSERT_EQ(mkfifo("velmora.dll", 0644), 0);
     EXPECT_THROW(HeadlessIntro intro(60), std::runtime_error);
 }
 
