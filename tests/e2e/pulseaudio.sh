@@ -13,7 +13,8 @@ buffer_ms=92.9  # the music library's 4,096 frames at 44.1 kHz
 e2e_start_display 320x240x24
 cd "$E2E_WORK"
 # The screen is the measuring instrument: keep other people's work from delaying what it shows.
-renice -n -10 -p "${E2E_PIDS[0]}" >/dev/null
+# (Only root may raise priorities; without that the test still runs, at the machine's mercy.)
+renice -n -10 -p "${E2E_PIDS[0]}" >/dev/null 2>&1 || true
 
 # The reference: the same tune as the capture renders it, from tick 100 on.
 "$capture" --frames 1000 --wav reference.wav --quiet
@@ -29,7 +30,7 @@ DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio --daemonize=no --exit-idle-time=-1
     -L "module-native-protocol-unix auth-anonymous=1" 2>pulseaudio.log &
 E2E_PIDS+=($!)
 e2e_wait_for pactl info || e2e_fail "pulseaudio did not start: $(cat pulseaudio.log)"
-chrt -a -r -p 20 "${E2E_PIDS[-1]}"
+chrt -a -r -p 20 "${E2E_PIDS[-1]}" 2>/dev/null || true
 
 value() { sed -n "s/^$1=//p" "$2"; }
 
