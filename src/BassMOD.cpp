@@ -7,8 +7,9 @@
 
 TBassMOD::TBassMOD(TObject* /*Owner*/, std::span<const std::uint8_t> libraryImage)
     : FDllName("BassMod.dll"), libraryImage_(libraryImage) {
+    if (libraryImage_.empty()) return;  // nothing will ever be written
     FTempDir = GetTempDirectory();
-    if (!FTempDir.empty()) FModuleFile = GetTempDirectory() + "Module.mod";
+    if (!FTempDir.empty()) FModuleFile = FTempDir + "Module.mod";
 }
 
 std::string TBassMOD::GetTempDirectory() {
@@ -26,6 +27,7 @@ std::string TBassMOD::GetTempDirectory() {
 
 bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     FActive = false;
+    if (libraryImage_.empty()) return false;
     if (FTempDir.empty()) throw Exception(privateDirError_);
     WriteBlockToFile(FTempDir + FDllName, libraryImage_);
     WriteBlockToFile(FModuleFile, block);

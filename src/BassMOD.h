@@ -21,7 +21,8 @@ public:
     static constexpr std::uint32_t MixRate = 44100;
     static constexpr std::uint32_t MusicFlags = BASSMOD_MUSIC_RAMP | BASSMOD_MUSIC_LOOP | BASSMOD_MUSIC_AMIGA;
 
-    // libraryImage is the library written out and bound: the intro's own unless a test hands a stub.
+    // libraryImage is the library written out and bound: the intro's own unless a test hands a
+    // stub. Empty, there is no library: nothing is written and no music plays.
     explicit TBassMOD(TObject* Owner, std::span<const std::uint8_t> libraryImage = LibraryImage);
 
     // This run's private directory inside the system temp directory, ending in '/'; empty when

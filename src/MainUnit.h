@@ -29,7 +29,9 @@ inline constexpr const char* GroupAddress = "www.velmora.org";
 
 class TfrmMain final : public TForm {
 public:
-    explicit TfrmMain(TApplication& application);
+    // musicLibrary is the library the music player writes out and binds: the intro's own unless
+    // a test hands a stub; empty, there is none and the music start plays nothing.
+    explicit TfrmMain(TApplication& application, std::span<const std::uint8_t> musicLibrary = LibraryImage);
 
     // Components, in the order the form description creates them.
     std::unique_ptr<TDXDraw> dxDraw;
@@ -90,7 +92,7 @@ public:
     void StepTitle();
 
 private:
-    void LoadFormDescription();
+    void LoadFormDescription(std::span<const std::uint8_t> musicLibrary);
     void StartScrollerPass();
     void LayOutScroller(const std::string& text);
     // Draws an image-list entry 1:1; an index the list does not hold (no glyph: -1) draws nothing.

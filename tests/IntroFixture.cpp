@@ -1,25 +1,18 @@
 #include "IntroFixture.h"
 
-IntroFixture::IntroFixture() : IntroFixture(DeferForm{}) { CreateForm(); }
+#include <stdexcept>
 
-IntroFixture::IntroFixture(DeferForm) { Application.Title = "velmora test"; }
-
-void IntroFixture::CreateForm() { Application.CreateForm(frmMain); }
-
-void IntroFixture::Tick() {
-    clock.AdvanceMillis(15);
-    frmMain->dxTimer->Idle();
+IntroFixture::IntroFixture(MusicStart music) : intro(StepPace::EveryMillis(15), music) {
+    Application.Title = "velmora test";
+    CreateForm();
 }
 
-void IntroFixture::TickUntil(std::int32_t tickCount) {
-    while (frmMain->TickCount < tickCount) Tick();
-}
+IntroFixture::IntroFixture(DeferForm) : intro(StepPace::EveryMillis(15)) { Application.Title = "velmora test"; }
 
-void IntroFixture::PressKey(std::uint16_t key) {
-    screen.Push({ScreenEvent::Kind::KeyDown, key});
-    Application.ProcessMessages();
-}
+void IntroFixture::CreateForm() { frmMain = &intro.CreateForm(); }
 
 std::uint16_t IntroFixture::FramePixel(int x, int y) const {
-    return screen.LastFrame().at(static_cast<std::size_t>(y * 320 + x));
+    const FrameView frame = intro.Frame();
+    if (x < 0 || y < 0 || x >= frame.Width || y >= frame.Height) throw std::out_of_range("pixel outside the frame");
+    return frame.Pixels[static_cast<std::size_t>(y * frame.Width + x)];
 }

@@ -1,9 +1,9 @@
 // contact-sheet: draws every image-list entry of the intro, as it stands after start-up,
 // magnified on the band colour with its index, into one PNG for a person to look at.
 //   contact-sheet OUTPUT.png
-#include "HeadlessIntro.h"
 #include "MainUnit.h"
 #include "PngWriter.h"
+#include "headless/HeadlessIntro.h"
 #include "effects/Glyphs.h"
 
 #include <exception>
@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
     }
     try {
         // The form as it stands after start-up; no tick is needed.
-        const HeadlessIntro intro(60);
-        const TPictureCollection& items = intro.Form().ImageList->Items;
+        HeadlessIntro intro(StepPace::PerSecond(60));
+        intro.Application().Title = "contact-sheet";
+        const TPictureCollection& items = intro.Start().ImageList->Items;
 
         const int labelHeight = GlyphHeight * LabelZoom + 4;
         const int glyphRows = (items.Count() - FirstGlyphEntry + GlyphColumns - 1) / GlyphColumns;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-class TForm;
+class Screen;
 
 class TDirectDrawSurface {
 public:
@@ -108,7 +108,8 @@ public:
 
 class TDXDraw : public TObject {
 public:
-    explicit TDXDraw(TForm& owner);
+    // The surface presents on, and takes the display of, this screen.
+    explicit TDXDraw(Screen& screen);
     ~TDXDraw() override;
 
     int SurfaceWidth = 320;
@@ -152,7 +153,7 @@ private:
     // Full screen in the best mode the display lists for Display, else at the desktop's mode.
     void TakeFullScreen();
 
-    TForm& owner_;
+    Screen& screen_;
     int cursor_ = crDefault;
     bool initialized_ = false;
     bool fullScreen_ = false;

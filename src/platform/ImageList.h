@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-class TForm;
-
 class TPictureCollectionItem {
 public:
     TBitmap Picture;
@@ -64,7 +62,7 @@ private:
 
 class TDXImageList final : public TObject, public DXDrawListener {
 public:
-    explicit TDXImageList(TForm& owner);
+    explicit TDXImageList(TObject* Owner);
     ~TDXImageList() override;
 
     TPictureCollection Items;
@@ -81,6 +79,6 @@ private:
 // Holds one picture for the program's own use (the glyph sheet).
 class TDXDIB final : public TObject {
 public:
-    explicit TDXDIB(TForm& /*owner*/) {}
+    explicit TDXDIB(TObject* /*Owner*/) {}
     TBitmap DIB;
 };

@@ -1,7 +1,6 @@
 // Whole captures: the same run gives the same bytes, the default Escape comes after two
 // scroller passes, the read-out shows the nominal rate, and nothing is left in the temp directory.
 #include "Capture.h"
-#include "HeadlessIntro.h"
 
 #include "../WorkingDirectory.h"
 
@@ -17,8 +16,8 @@ namespace {
 // Keeps everything a capture hands on.
 class RecordingSink final : public CaptureSink {
 public:
-    void Frame(std::int32_t /*tick*/, std::span<const std::uint16_t> pixels) override {
-        frames.emplace_back(pixels.begin(), pixels.end());
+    void Frame(std::int32_t /*tick*/, const FrameView& frame) override {
+        frames.emplace_back(frame.Pixels.begin(), frame.Pixels.end());
     }
     void Audio(std::span<const std::int16_t> samples) override { audio.insert(audio.end(), samples.begin(), samples.end()); }
 
@@ -52,9 +51,9 @@ protected:
         }
     }
 
-    CaptureSummary Run(const CaptureOptions& options, RecordingSink& sink) {
+    CaptureSummary Run(const CaptureOptions& options, RecordingSink& sink, MusicStart music = MusicStart::Skipped) {
         ProgressBar quiet(std::cerr, false, std::nullopt);
-        return RunCapture(options, sink, quiet);
+        return RunCapture(options, sink, quiet, nullptr, music);
     }
 
     ScopedWorkingDirectory directory_;
@@ -79,15 +78,15 @@ TEST_F(CaptureRun, TheSameCaptureGivesTheSameFramesAndMusic) {
 
 TEST_F(CaptureRun, TheMusicStartLeavesNoTempFilesBehind) {
     RecordingSink sink;
-    Run(Options({"--frames", "105"}), sink);
+    Run(Options({"--frames", "105"}), sink, MusicStart::ThroughLibrary);
     EXPECT_TRUE(std::filesystem::is_empty(tmp_));
 }
 
 TEST_F(CaptureRun, ByDefaultEscapeFollowsTwoWholeScrollerPassesAndTheCaptureEndsWhenTheFormCloses) {
     std::int32_t scrollCount = 0;
     {
-        HeadlessIntro intro(60);
-        scrollCount = intro.Form().ScrollCount;
+        HeadlessIntro intro(StepPace::PerSecond(60));
+        scrollCount = intro.Start().ScrollCount;
     }
     RecordingSink sink;
     const CaptureSummary summary = Run(Options({}), sink);
@@ -109,7 +108,8 @@ TEST_F(CaptureRun, ByDefaultEscapeFollowsTwoWholeScrollerPassesAndTheCaptureEnds
 TEST_F(CaptureRun, TheFrameRateReadOutShowsTheNominalRate) {
     for (const int rate : {60, 50, 25, 66}) {
         SCOPED_TRACE(rate);
-        HeadlessIntro intro(rate);
+        HeadlessIntro intro(StepPace::PerSecond(rate));
+        intro.Start();
         for (int tick = 0; tick < 200; ++tick) intro.Step();
         EXPECT_EQ(intro.Form().dxTimer->FrameRate(), rate);
     }
@@ -118,7 +118,8 @@ TEST_F(CaptureRun, TheFrameRateReadOutShowsTheNominalRate) {
 TEST_F(CaptureRun, AnIntroThatCannotStartIsAnErrorNotAnEndlessBlackCapture) {
     // A text file that exists but cannot be read stops the form's creation.
     std::filesystem::create_directory("velmora.dll");
-    EXPECT_THROW(HeadlessIntro intro(60), std::runtime_error);
+    HeadlessIntro intro(StepPace::PerSecond(60));
+    EXPECT_THROW(intro.Start(), std::runtime_error);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // Fuzzes the scroll-text file: whatever velmora.dll holds, reading it, building the scroller
 // and the title from it and running the scroller must stay inside the arrays and end.
 #include "MainUnit.h"
-#include "platform/Clock.h"
-#include "platform/HeadlessScreen.h"
+#include "headless/HeadlessIntro.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,11 +16,9 @@ struct Intro {
         std::string directory = (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
         if (mkdtemp(directory.data()) == nullptr) std::abort();
         std::filesystem::current_path(directory);
-        application.CreateForm(form);
+        form = &intro.CreateForm();
     }
-    FakeClock clock;
-    HeadlessScreen screen{&clock};
-    TApplication application{screen, clock};
+    HeadlessIntro intro{StepPace::PerSecond(60)};
     TfrmMain* form = nullptr;
 };
 

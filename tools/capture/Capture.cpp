@@ -1,6 +1,5 @@
 #include "Capture.h"
 
-#include "HeadlessIntro.h"
 #include "LockstepAudio.h"
 
 #include <algorithm>
@@ -24,8 +23,10 @@ private:
 }  // namespace
 
 CaptureSummary RunCapture(const CaptureOptions& options, CaptureSink& sink, ProgressBar& progress,
-                          const std::atomic<bool>* stop) {
-    HeadlessIntro intro(options.Rate);
+                          const std::atomic<bool>* stop, MusicStart music) {
+    HeadlessIntro intro(StepPace::PerSecond(options.Rate), music);
+    intro.Application().Title = "velmora-capture";
+    intro.Start();
     std::unique_ptr<LockstepAudio> audio;
     if (options.WantsAudio()) audio = std::make_unique<LockstepAudio>(options.Rate);
 

@@ -41,10 +41,10 @@ CaptureOutputs::~CaptureOutputs() {
     if (y4mFile_ != nullptr && y4mFile_ != stdout) std::fclose(y4mFile_);
 }
 
-void CaptureOutputs::Frame(std::int32_t tick, std::span<const std::uint16_t> pixels) {
-    if (png_) png_->Frame(tick, pixels);
-    if (y4m_) y4m_->WriteFrame(pixels);
-    if (encoderVideo_) encoderVideo_->WriteFrame(pixels);
+void CaptureOutputs::Frame(std::int32_t tick, const FrameView& frame) {
+    if (png_) png_->Frame(tick, frame);
+    if (y4m_) y4m_->WriteFrame(frame);
+    if (encoderVideo_) encoderVideo_->WriteFrame(frame);
 }
 
 void CaptureOutputs::Audio(std::span<const std::int16_t> samples) {
