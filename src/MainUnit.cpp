@@ -42,10 +42,10 @@ void TfrmMain::LoadFormDescription(std::span<const std::uint8_t> musicLibrary) {
         item.Transparent = transparent;
         item.TransparentColor = clBlack;
     };
-    addPicture(LogoPicture, "logo", true);
-    addPicture(StarPicture, "star", true);
-    addPicture(SignaturePicture, "ossrin", false);
-    addPicture({}, "font", true);  // the first glyph cell goes here
+    addPicture(LogoPicture, "logo", true);         // LogoEntry
+    addPicture(StarPicture, "star", true);         // StarEntry
+    addPicture(SignaturePicture, "ossrin", false);  // SignatureEntry
+    addPicture({}, "font", true);                  // FirstGlyphEntry: the first glyph cell goes here
 
     BassMod = std::make_unique<TBassMOD>(this, musicLibrary);
 
@@ -107,7 +107,7 @@ void TfrmMain::dxTimerTimer(TObject* /*Sender*/, int /*LagCount*/) {
         TDirectDrawSurface& surface = dxDraw->Surface();
         surface.Fill(0);
         StepBand();
-        if (Band.Height == 100) {
+        if (BandOpen()) {
             StepLogo();
             StepScroller();
             StepStar();

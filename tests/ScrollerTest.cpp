@@ -44,9 +44,9 @@ protected:
     // Steps the scroller on its own until the next pass has begun.
     void RunToNextPass() {
         for (int frames = 0; frames < 200'000; ++frames) {
-            const int before = frmMain->ScrollFirst;
+            const int before = frmMain->ScrollerPassesBegun();
             frmMain->StepScroller();
-            if (frmMain->ScrollFirst < before) return;
+            if (frmMain->ScrollerPassesBegun() > before) return;
         }
         FAIL() << "no new pass";
     }

@@ -14,7 +14,7 @@ constexpr std::int32_t FirstOpenTick = 150;
 class TimelineTest : public IntroFixture {
 protected:
     void RunOpenFrames(int frames) { TickUntil(FirstOpenTick + frames); }
-    std::int32_t SecondRowX() const { return frmMain->TitleGlyphs[40].X; }
+    std::int32_t SecondRowX() const { return frmMain->TitleRowStart(2); }
 
     static std::uint16_t Background(int y) { return y >= 70 && y < 170 ? BandPixel : 0; }
     // The last frame shows entry `entry` with its top-left corner at (x, y), black left out.
@@ -151,7 +151,7 @@ TEST_F(TimelineTest, EveryExitEndsWithTheTitleGoneAndTheBandShut) {
             ++frames;
         }
         EXPECT_TRUE(intro.Closed()) << escapeTick;
-        EXPECT_GT(form.TitleGlyphs[40].X, 320) << escapeTick;
+        EXPECT_GT(form.TitleRowStart(2), 320) << escapeTick;
         EXPECT_EQ(form.Band.Height, 0) << escapeTick;
         EXPECT_LE(frames, 207 + 9) << "no longer than the fly-in frames it still owed" << escapeTick;
     }
