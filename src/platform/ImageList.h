@@ -17,6 +17,8 @@ public:
     bool Transparent = true;
     TColor TransparentColor = clBlack;
     std::string Name;
+    // Recorded from the form description, with no effect here: pattern 0 is always the whole picture,
+    // and every surface is in memory.
     int PatternWidth = 0;
     int PatternHeight = 0;
     bool SystemMemory = false;
