@@ -2,7 +2,7 @@
 // chroma either full (4:4:4) or averaged over 2x2 blocks (4:2:0, centred siting).
 #pragma once
 
-#include "CaptureOptions.h"
+#include "Chroma.h"
 #include "ScaledFrame.h"
 
 #include <array>
