@@ -2,13 +2,16 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
-// SDL calls this on its audio thread; nothing may throw across it.
-void FillBuffer(void* userdata, Uint8* stream, int length) noexcept {
-    auto* player = static_cast<MusicPlayer*>(userdata);
-    player->Mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
-}
+// Long enough to take the click out, short enough to be heard as an ordinary stop.
+constexpr int FadeMilliseconds = 10;
+// Buffers the device asks for after the ramp before it may close: by then the ramp has left
+// SDL's buffer for the device's own.
+constexpr std::uint64_t BuffersAfterFade = 2;
 
 // When no part of the program uses SDL any more, SDL's remaining globals go too: the library may
 // be unloaded next, and SDL with it.
@@ -25,6 +28,14 @@ void ReleaseAudio() {
 
 }  // namespace
 
+// SDL calls this on its audio thread; nothing may throw across it.
+void AudioOutput::FillBuffer(void* userdata, Uint8* stream, int length) noexcept {
+    auto* output = static_cast<AudioOutput*>(userdata);
+    output->player_.Mix(reinterpret_cast<std::int16_t*>(stream),
+                        static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
+    output->buffersFilled_.fetch_add(1, std::memory_order_release);
+}
+
 std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int32_t sampleRate, MusicPlayer& player,
                                                std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -37,20 +48,35 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int3
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
     wanted.samples = 1024;  // 23 ms at 44.1 kHz: short enough to start promptly, long enough not to stutter
+    std::unique_ptr<AudioOutput> output(new AudioOutput(player, sampleRate));
     wanted.callback = FillBuffer;
-    wanted.userdata = &player;
+    wanted.userdata = output.get();
     // No allowed changes: SDL converts to whatever the device wants, the mixer always sees this format.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(deviceName, 0, &wanted, nullptr, 0);
-    if (device == 0) {
+    output->device_ = SDL_OpenAudioDevice(deviceName, 0, &wanted, nullptr, 0);
+    if (output->device_ == 0) {
         error = SDL_GetError();
         ReleaseAudio();
         return nullptr;
     }
-    SDL_PauseAudioDevice(device, 0);
-    return std::unique_ptr<AudioOutput>(new AudioOutput(device));
+    SDL_PauseAudioDevice(output->device_, 0);
+    return output;
+}
+
+void AudioOutput::FadeOut() {
+    if (!player_.FadeOut(static_cast<std::size_t>(sampleRate_) * FadeMilliseconds / 1000)) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto waitFor = [&](auto done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    waitFor([&] { return player_.State() != BASSMOD_PLAYING; });
+    const std::uint64_t faded = buffersFilled_.load(std::memory_order_acquire);
+    waitFor([&] { return buffersFilled_.load(std::memory_order_acquire) >= faded + BuffersAfterFade; });
 }
 
 AudioOutput::~AudioOutput() {
+    if (device_ == 0) return;  // never opened: Open has given the audio back already
     SDL_CloseAudioDevice(device_);
     ReleaseAudio();
 }

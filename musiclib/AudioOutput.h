@@ -3,6 +3,7 @@
 
 #include "MusicPlayer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,11 +19,20 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
+    // Brings a playing module down to silence, and returns once the ramp has gone out to the
+    // device (or after a second when the device takes nothing): cutting the sound at full
+    // level would click. Returns at once when nothing plays.
+    void FadeOut();
+
     // Name of output device n (0: the default), or empty past the last one.
     static std::string DeviceName(std::int32_t device);
 
 private:
-    explicit AudioOutput(std::uint32_t device) : device_(device) {}
+    explicit AudioOutput(MusicPlayer& player, std::int32_t sampleRate) : player_(player), sampleRate_(sampleRate) {}
+    static void FillBuffer(void* userdata, std::uint8_t* stream, int length) noexcept;
 
-    std::uint32_t device_;
+    MusicPlayer& player_;
+    std::int32_t sampleRate_;
+    std::uint32_t device_ = 0;
+    std::atomic<std::uint64_t> buffersFilled_{0};
 };

@@ -47,6 +47,7 @@ bool MusicPlayer::Load(std::span<const std::uint8_t> data, std::uint32_t flags) 
         flags_ = flags;
         state_ = BASSMOD_STOPPED;
         lastPosition_ = 0xFFFFFFFF;
+        fadeFrames_ = 0;
         syncs_ = {};
         if (module_) ApplyRenderSettings();
     }
@@ -93,7 +94,31 @@ bool MusicPlayer::Play(std::optional<std::uint32_t> position, std::optional<std:
     }
     if (position && !SeekTo(*position)) return false;
     state_ = BASSMOD_PLAYING;
+    fadeFrames_ = 0;
     return true;
+}
+
+bool MusicPlayer::FadeOut(std::size_t frames) {
+    const std::lock_guard lock(mutex_);
+    if (!module_ || state_ != BASSMOD_PLAYING) return false;
+    fadeFrames_ = std::max<std::size_t>(frames, 1);
+    fadeLeft_ = fadeFrames_;
+    return true;
+}
+
+void MusicPlayer::ApplyFade(std::int16_t* out, std::size_t frames) {
+    if (fadeFrames_ == 0) return;
+    for (std::size_t frame = 0; frame < frames; ++frame, --fadeLeft_) {
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            std::int16_t& sample = out[2 * frame + channel];
+            sample = static_cast<std::int16_t>(static_cast<std::int64_t>(sample) * static_cast<std::int64_t>(fadeLeft_) /
+                                               static_cast<std::int64_t>(fadeFrames_));
+        }
+    }
+    if (fadeLeft_ == 0) {
+        fadeFrames_ = 0;
+        state_ = BASSMOD_PAUSED;
+    }
 }
 
 bool MusicPlayer::Pause() {
@@ -244,8 +269,10 @@ void MusicPlayer::Mix(std::int16_t* out, std::size_t frames) {
         std::size_t done = 0;
         bool endedEmpty = false;
         while (done < frames && module_ && state_ == BASSMOD_PLAYING) {
-            const std::size_t rendered =
-                MixBlock(out + done * 2, std::min(BlockFrames, frames - done), due, dueCount);
+            // A fade ends on a block's end, so the module stops where the sound did.
+            const std::size_t wanted = std::min(BlockFrames, fadeFrames_ != 0 ? fadeLeft_ : BlockFrames);
+            const std::size_t rendered = MixBlock(out + done * 2, std::min(wanted, frames - done), due, dueCount);
+            ApplyFade(out + done * 2, rendered);
             // A tune that yields nothing right after its end would spin here: it counts as stopped.
             if (rendered == 0 && endedEmpty) state_ = BASSMOD_STOPPED;
             endedEmpty = rendered == 0;

@@ -39,6 +39,9 @@ public:
     bool Play(std::optional<std::uint32_t> position = {}, std::optional<std::uint32_t> flags = {});
     bool Pause();
     bool Stop();
+    // Ramps the playing module down to silence over the next frames that Mix fills, then
+    // pauses it there; false (nothing to do) when it is not playing. Returns at once.
+    bool FadeOut(std::size_t frames);
     std::uint32_t State() const;
 
     void SetVolume(std::int32_t percent);
@@ -81,6 +84,8 @@ private:
     static constexpr std::size_t MaxDuePerMix = 64;
 
     void ApplyRenderSettings();
+    // Scales frames just rendered by the ramp and moves it on; pauses at its end.
+    void ApplyFade(std::int16_t* out, std::size_t frames);
     std::uint32_t PackedPosition() const;
     // Jumps to a packed position; false when the module has no such position.
     bool SeekTo(std::uint32_t position);
@@ -100,6 +105,8 @@ private:
     std::uint32_t separation_ = 50;
     std::uint32_t scaler_ = 1;
     std::uint32_t lastPosition_ = 0xFFFFFFFF;
+    std::size_t fadeFrames_ = 0;  // length of the running fade; 0 when none runs
+    std::size_t fadeLeft_ = 0;
     std::array<Sync, SyncSlots> syncs_{};
     std::atomic<float> cpuShare_{0.0F};
 };

@@ -30,6 +30,7 @@ extern "C" {
 #define BASSMOD_ERROR_NO_MUSIC 7    /* no module is loaded */
 #define BASSMOD_ERROR_PARAMETER 8   /* an argument is out of range */
 #define BASSMOD_ERROR_NO_SLOT 9     /* every sync slot is taken */
+#define BASSMOD_ERROR_UNKNOWN -1    /* an unforeseen failure, such as memory running out */
 
 /* Flags of BASSMOD_MusicLoad and BASSMOD_MusicPlayEx. */
 #define BASSMOD_MUSIC_RAMP 0x001  /* ramp volume changes smoothly (no clicks) */

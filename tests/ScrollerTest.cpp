@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,7 +87,7 @@ TEST_F(ScrollerTest, TheTextFileGivesTitleAndHead) {
         {"mixed", "x\nab\r\ncd\rHead\n", "abcd", "Head"},
         {"0x1A inside line 2", "x\r\na\x1A" "b\r\ncd\r\nHead", "a", ""},
         {"NUL bytes", "x\n\0\n\0\nH\0i"s, "\0\0"s, "H\0i"s},
-        {"UTF-8", "x\n\xC3\x96\n\n\xC3\x84rger \xE2\x86\x92 gut", "\xD6", "\xC4rger \x81 gut"},
+        {"UTF-8", "\xEF\xBB\xBFx\n\xC3\x96\n\n\xC3\x84rger \xE2\x86\x92 gut", "\xD6", "\xC4rger \x81 gut"},
     };
     for (const auto& c : cases) {
         Write("velmora.dll", c.bytes);
@@ -149,26 +151,33 @@ TEST_F(ScrollerTest, EveryPassReadsTheFileAgain) {
 TEST_F(ScrollerTest, AFileThatCannotBeReadLaterRunsTheBuiltInHeadAndIsToldOnce) {
     Write("velmora.dll", "\n\n\nFrom the file");
     CreateForm();
-    std::filesystem::remove("velmora.dll");
-    ASSERT_EQ(mkdir("velmora.dll", 0755), 0);
+    // A named pipe must not freeze the show at the end of a pass, with or without a writer.
+    for (const auto& [name, unreadable] : std::vector<std::pair<const char*, int (*)(const char*)>>{
+             {"a directory", [](const char* path) { return mkdir(path, 0755); }},
+             {"a named pipe", [](const char* path) { return mkfifo(path, 0644); }},
+         }) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove("velmora.dll");
+        ASSERT_EQ(unreadable("velmora.dll"), 0);
 
-    ::testing::internal::CaptureStderr();
-    RunToNextPass();
-    EXPECT_EQ(Head(), BuiltInHead);
-    RunToNextPass();
-    const std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-    EXPECT_NE(told.find("velmora.dll"), std::string::npos) << told;
-    EXPECT_TRUE(screen.Errors().empty()) << "no message box stops the show";
+        ::testing::internal::CaptureStderr();
+        RunToNextPass();
+        EXPECT_EQ(Head(), BuiltInHead);
+        RunToNextPass();
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        EXPECT_NE(told.find("velmora.dll"), std::string::npos) << told;
+        EXPECT_TRUE(screen.Errors().empty()) << "no message box stops the show";
 
-    std::filesystem::remove("velmora.dll");
-    Write("velmora.dll", "\n\n\nBack again");
-    RunToNextPass();
-    EXPECT_EQ(Head(), "Back again");
+        std::filesystem::remove("velmora.dll");
+        Write("velmora.dll", "\n\n\nBack again");
+        RunToNextPass();
+        EXPECT_EQ(Head(), "Back again");
+    }
 }
 
 TEST_F(ScrollerTest, AFileThatCannotBeReadAtStartUpLeavesTheWindowInert) {
-    ASSERT_EQ(mkdir("velmora.dll", 0755), 0);
+    ASSERT_EQ(mkfifo("velmora.dll", 0644), 0);  // opening it for reading would wait for a writer
     ::testing::internal::CaptureStderr();
     CreateForm();
     ::testing::internal::GetCapturedStderr();

@@ -5,9 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,10 +60,14 @@ TEST_F(TextFileTest, Utf8BecomesWindows1252AndEverythingElseStaysByteForByte) {
         {"UTF-8 umlauts", "x\n\xC3\x96l\n\xC3\xBC\n\xE2\x82\xAC 5", {"x", "\xD6l", "\xFC", "\x80 5"}},
         {"UTF-8 with byte-order mark", "\xEF\xBB\xBFx\nA\xC3\x84", {"x", "A\xC4", "", ""}},
         {"byte-order mark, ASCII only", "\xEF\xBB\xBF" "1\n2", {"1", "2", "", ""}},
-        {"characters Windows-1252 lacks keep their place", "\n\xE2\x86\x92x\xF0\x9F\x98\x80",
-         {"", "\x81x\x81", "", ""}},
+        {"after a byte-order mark, characters Windows-1252 lacks keep their place",
+         "\xEF\xBB\xBF\n\xE2\x86\x92x\xF0\x9F\x98\x80", {"", "\x81x\x81", "", ""}},
         {"Windows-1252 file", "x\r\n\xD6sterreich \xE9\r\n\x80\x81\xFF", {"x", "\xD6sterreich \xE9", "\x80\x81\xFF", ""}},
         {"one invalid byte keeps the whole file in Windows-1252", "\xC3\x96\n\xD6", {"\xC3\x96", "\xD6", "", ""}},
+        {"Windows-1252 that is valid UTF-8 by chance", "x\nGru\xDF\x85\n\xC3\xA4", {"x", "Gru\xDF\x85", "\xC3\xA4", ""}},
+        {"unmarked UTF-8 with one character Windows-1252 lacks", "\xC3\x96\n\xE2\x86\x92",
+         {"\xC3\x96", "\xE2\x86\x92", "", ""}},
+        {"unmarked UTF-8 of C1 controls", "\xC2\x81\xC2\x9F", {"\xC2\x81\xC2\x9F", "", "", ""}},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.bytes), c.expected) << c.name;
 }
@@ -63,9 +75,9 @@ TEST_F(TextFileTest, Utf8BecomesWindows1252AndEverythingElseStaysByteForByte) {
 TEST(Windows1252Test, RejectsWhatIsNotValidUtf8) {
     for (const std::string bad : {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3", "\x80",
                                   "\xE2\x82", "\xFF"}) {
-        EXPECT_EQ(Utf8ToWindows1252(bad), std::nullopt) << ::testing::PrintToString(bad);
+        EXPECT_EQ(Utf8ToWindows1252(bad, Unmappable::Replace), std::nullopt) << ::testing::PrintToString(bad);
     }
-    EXPECT_EQ(Utf8ToWindows1252("\xC5\xB8\xC2\x81\xC2\xA0"), "\x9F\x81\xA0");
+    EXPECT_EQ(Utf8ToWindows1252("\xC5\xB8\xC2\x81\xC2\xA0", Unmappable::Replace), "\x9F\x81\xA0");
 }
 
 TEST_F(TextFileTest, LongLinesAreCutAndHugeFilesReadOnlyInPart) {
@@ -84,19 +96,76 @@ TEST_F(TextFileTest, LongLinesAreCutAndHugeFilesReadOnlyInPart) {
     EXPECT_EQ(huge, (Lines{std::string(MaxLineBytes, 'z'), "", "", ""}));
 }
 
-TEST_F(TextFileTest, AFileThatCannotBeReadRaises) {
+// Reads the file in a child process with a deadline, so a read that blocks fails the test instead
+// of hanging it. The child passes when the read raises an error that names the file.
+void ExpectReadRaises(const std::string& name, const std::function<void()>& firstInChild = [] {}) {
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            firstInChild();
+            try {
+                ReadTextLines(name, 4);
+            } catch (const Exception& error) {
+                std::fprintf(stderr, "%s\n", error.what());
+                std::_Exit(0);
+            }
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "file \"" + name + "\": ")
+        << name;
+}
+
+void MakeSocket(const char* name) {
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", name);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 1), 0);
+    close(listening);
+}
+
+TEST_F(TextFileTest, AnythingButARegularFileRaisesWithoutWaiting) {
     ASSERT_EQ(mkdir("folder", 0755), 0);
-    EXPECT_THROW(ReadTextLines("folder", 4), Exception);
-    EXPECT_TRUE(FileExists("folder"));
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    MakeSocket("socket");
+    ASSERT_EQ(symlink("/dev/zero", "device"), 0);
+    ASSERT_EQ(symlink("loop", "loop"), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    for (const char* name : {"folder", "pipe", "socket", "device", "loop", "dangling"}) {
+        EXPECT_TRUE(FileExists(name)) << name;
+        ExpectReadRaises(name);
+    }
+
+    // A named pipe with a writer and text waiting is refused all the same.
+    ExpectReadRaises("pipe", [] {
+        const int writer = open("pipe", O_RDWR | O_NONBLOCK);
+        if (writer < 0 || write(writer, "x\ntitle\n\nhead\n", 15) != 15) std::abort();
+    });
+
     EXPECT_FALSE(FileExists("nothing"));
     EXPECT_THROW(ReadTextLines("nothing", 4), Exception);
 }
 
+// Root reads any file, so as root the child reads as an unprivileged user.
+void DropRootPrivileges() {
+    if (geteuid() != 0) return;
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t user = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t group = nobody != nullptr ? nobody->pw_gid : 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0) std::abort();
+}
+
 TEST_F(TextFileTest, AFileWithoutReadPermissionRaises) {
+    ScopedWorkingDirectory::Write("readable", "x\ntitle");
     ScopedWorkingDirectory::Write("locked", "secret");
     ASSERT_EQ(chmod("locked", 0), 0);
-    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
-    EXPECT_THROW(ReadTextLines("locked", 4), Exception);
+    ASSERT_EQ(chmod("readable", 0644), 0);
+    ASSERT_EQ(chmod(".", 0711), 0);  // another user may look up names here, as in any shared folder
+    ExpectReadRaises("locked", [] {
+        DropRootPrivileges();
+        if (ReadTextLines("readable", 2)[1] != "title") std::abort();  // the user reads what it may
+    });
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,11 +37,49 @@ protected:
 };
 
 TEST_F(TimelineTest, TheLogoEntersColumnByColumn) {
-    RunOpenFrames(1);
-    for (int y = 70; y < 170; ++y) ASSERT_EQ(FramePixel(0, y), BandPixel) << "at -263 the logo draws nothing";
-    RunOpenFrames(4);
-    ExpectPictureAt(0, -254, 73);
-    for (int y = 70; y < 170; ++y) ASSERT_EQ(FramePixel(2, y), BandPixel) << "only two columns show";
+    RunOpenFrames(0);
+    const TBitmap& logo = frmMain->ImageList->Items[0].Picture;
+    // The screen columns that show the logo at x, from the picture itself: black is left out,
+    // and a pixel of the band's own colour would not show either.
+    const auto expectedColumns = [&](int x) {
+        std::vector<int> columns;
+        for (int column = 0; column < logo.Width(); ++column) {
+            bool shows = false;
+            for (int row = 0; row < logo.Height(); ++row) {
+                const TColor color = logo.Pixel(column, row);
+                shows |= color != clBlack && TDirectDrawSurface::ColorMatch(color) != Background(73 + row);
+            }
+            if (shows && x + column >= 0 && x + column < 320) columns.push_back(x + column);
+        }
+        return columns;
+    };
+    // The screen columns left of the logo's right edge that differ from the background in its rows.
+    const auto shownColumns = [&] {
+        std::vector<int> columns;
+        for (int x = 0; x < std::min(frmMain->LogoSprite.X + logo.Width(), 320); ++x) {
+            for (int y = 73; y < 73 + logo.Height(); ++y) {
+                if (FramePixel(x, y) != Background(y)) {
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        }
+        return columns;
+    };
+
+    // The logo starts at -266 and moves right 3 pixels a frame: the first frame it shows is the
+    // first that brings its rightmost shown column onto the screen.
+    const std::vector<int> all = expectedColumns(0);
+    ASSERT_FALSE(all.empty());
+    const int firstFrame = (266 - all.back() + 2) / 3;
+    RunOpenFrames(firstFrame - 1);
+    EXPECT_EQ(shownColumns(), std::vector<int>{}) << "open-band frame " << firstFrame - 1;
+    RunOpenFrames(firstFrame);
+    ASSERT_FALSE(expectedColumns(frmMain->LogoSprite.X).empty());
+    EXPECT_EQ(shownColumns(), expectedColumns(frmMain->LogoSprite.X)) << "open-band frame " << firstFrame;
+    RunOpenFrames(firstFrame + 4);
+    EXPECT_EQ(shownColumns(), expectedColumns(frmMain->LogoSprite.X)) << "open-band frame " << firstFrame + 4;
+    ExpectPictureAt(0, frmMain->LogoSprite.X, 73);
 }
 
 TEST_F(TimelineTest, TheSceneAtRestShowsEveryPictureInItsPlace) {

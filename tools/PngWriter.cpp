@@ -2,17 +2,27 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+
+namespace {
+
+[[noreturn]] void FailWriting(const std::string& fileName, int error) {
+    throw std::runtime_error("cannot write " + fileName + ": " + std::strerror(error));
+}
+
+}  // namespace
 
 void WritePng(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgb,
               PngCompression compression) {
     if (rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
         throw std::invalid_argument("picture size does not match its pixels");
     }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "wb"), &std::fclose);
-    if (!file) throw std::runtime_error("cannot open " + fileName);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "wb"), &std::fclose);
+    if (!file) throw std::runtime_error("cannot open " + fileName + ": " + std::strerror(errno));
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -22,8 +32,10 @@ void WritePng(const std::string& fileName, int width, int height, const std::vec
     }
     // libpng reports errors by longjmp; nothing with a destructor lives between here and the end.
     if (setjmp(png_jmpbuf(png))) {
+        const int error = errno;
         png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("cannot write " + fileName);
+        file.reset();
+        FailWriting(fileName, error);
     }
     png_init_io(png, file.get());
     if (compression == PngCompression::Fast) {
@@ -38,4 +50,9 @@ void WritePng(const std::string& fileName, int width, int height, const std::vec
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    // The last bytes reach the file only when the stream is flushed: a full disk shows here.
+    const bool flushed = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
+    const int flushError = errno;
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!flushed || !closed) FailWriting(fileName, flushed ? errno : flushError);
 }

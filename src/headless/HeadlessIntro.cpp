@@ -1,7 +1,6 @@
 #include "HeadlessIntro.h"
 
 #include <stdexcept>
-#include <string>
 
 HeadlessIntro::HeadlessIntro(StepPace pace, MusicStart music) : pace_(pace), music_(music) {}
 
@@ -18,11 +17,8 @@ TfrmMain& HeadlessIntro::CreateForm() {
 
 TfrmMain& HeadlessIntro::Start() {
     CreateForm();
-    if (!form_->dxTimer->Enabled()) {
-        std::string reason = "the intro could not start";
-        for (const std::string& error : screen_.Errors()) reason += "\n  " + error;
-        throw std::runtime_error(reason);
-    }
+    // The application has reported why on standard error already, as the intro does.
+    if (!form_->dxTimer->Enabled()) throw std::runtime_error("the intro could not start (the error above)");
     return *form_;
 }
 

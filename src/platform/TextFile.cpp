@@ -3,12 +3,14 @@
 #include "Exception.h"
 #include "Windows1252.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 namespace {
@@ -82,48 +84,76 @@ private:
     bool ended_ = false;
 };
 
-// UTF-8 lines become Windows-1252; anything that is not valid UTF-8 stays as it is.
+// A UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without only when
+// every character it holds is in the code page. Windows-1252 text can be valid UTF-8 by chance
+// ("Gruß…" ends in the bytes DF 85, one N'Ko letter in UTF-8); such a file stays as it is.
 void DecodeUtf8(std::vector<std::string>& lines) {
-    std::string_view first = lines.empty() ? std::string_view{} : std::string_view{lines.front()};
-    const bool marked = first.starts_with(ByteOrderMark);
-    if (!marked && std::none_of(lines.begin(), lines.end(), [](const std::string& line) { return HasNonAscii(line); })) {
-        return;
-    }
+    const bool marked = !lines.empty() && lines.front().starts_with(ByteOrderMark);
+    const Unmappable unmappable = marked ? Unmappable::Replace : Unmappable::Refuse;
     std::vector<std::string> decoded;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = lines[i];
         if (i == 0 && marked) line.remove_prefix(ByteOrderMark.size());
-        auto converted = Utf8ToWindows1252(line);
+        auto converted = Utf8ToWindows1252(line, unmappable);
         if (!converted) return;
         decoded.push_back(std::move(*converted));
     }
     lines = std::move(decoded);
 }
 
-std::string Describe(const char* what, const std::string& path, int error) {
-    return std::string(what) + " \"" + path + "\": " + std::strerror(error);
+std::string Describe(const char* what, const std::string& path, const char* reason) {
+    return std::string(what) + " \"" + path + "\": " + reason;
 }
+
+// A file open for reading, closed with the object. The open never waits (a named pipe without
+// a writer would block it for good), and anything but a regular file is refused before a byte
+// is read: a pipe, a socket or a device could stall the show or never end.
+class RegularFile {
+public:
+    explicit RegularFile(const std::string& path)
+        : path_(path), descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+        if (descriptor_ < 0) throw Exception(Describe("Cannot open file", path, std::strerror(errno)));
+        struct stat status {};
+        const bool known = fstat(descriptor_, &status) == 0;
+        const char* refusal = !known ? std::strerror(errno) : !S_ISREG(status.st_mode) ? "not a regular file" : nullptr;
+        if (refusal != nullptr) {
+            close(descriptor_);
+            throw Exception(Describe("Cannot read file", path, refusal));
+        }
+    }
+    ~RegularFile() { close(descriptor_); }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // Reads up to `wanted` bytes; 0 at the end of the file.
+    std::size_t Read(char* into, std::size_t wanted) const {
+        for (;;) {
+            const ssize_t got = read(descriptor_, into, wanted);
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) throw Exception(Describe("Cannot read file", path_, std::strerror(errno)));
+        }
+    }
+
+private:
+    const std::string& path_;
+    int descriptor_;
+};
 
 }  // namespace
 
 bool FileExists(const std::string& path) {
+    // The name itself counts, so a dangling link or a link loop is a file that cannot be read.
     std::error_code ignored;
-    return std::filesystem::exists(path, ignored);
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
 std::vector<std::string> ReadTextLines(const std::string& path, std::size_t count) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (file == nullptr) throw Exception(Describe("Cannot open file", path, errno));
-
+    const RegularFile file(path);
     LineSplitter splitter(count);
     std::string chunk(64 * 1024, '\0');
     for (std::size_t total = 0; total < MaxTextBytes;) {
-        const std::size_t wanted = std::min(chunk.size(), MaxTextBytes - total);
-        const std::size_t got = std::fread(chunk.data(), 1, wanted, file.get());
-        if (got == 0) {
-            if (std::ferror(file.get())) throw Exception(Describe("Cannot read file", path, errno));
-            break;
-        }
+        const std::size_t got = file.Read(chunk.data(), std::min(chunk.size(), MaxTextBytes - total));
+        if (got == 0) break;
         total += got;
         if (!splitter.Feed(std::string_view(chunk.data(), got))) break;
     }

@@ -11,12 +11,12 @@ constexpr std::size_t MaxLineBytes = 64 * 1024;
 // No more than this many bytes of a file are ever looked at: what lies beyond reads as its end.
 constexpr std::size_t MaxTextBytes = 1024 * 1024;
 
-// True when anything (a file, a directory, ...) is there under that name.
+// True when anything (a file, a directory, a link, even a dangling one) is there under that name.
 bool FileExists(const std::string& path);
 
 // The first `count` lines of the file, in Windows-1252. A line ends at CR, CR LF or a lone LF;
 // the byte 0x1A ends the text like the end of the file; lines after the end read as empty.
-// A file that is valid UTF-8 (with or without a byte-order mark) and uses multi-byte
-// characters is converted to Windows-1252; any other file is taken byte for byte.
-// Raises Exception when the file cannot be opened or read.
+// A file with a UTF-8 byte-order mark, or without one that is valid UTF-8 of characters
+// Windows-1252 has, is converted to Windows-1252; any other file is taken byte for byte.
+// Raises Exception when the file cannot be opened or read, or is not a regular file.
 std::vector<std::string> ReadTextLines(const std::string& path, std::size_t count);

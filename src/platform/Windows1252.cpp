@@ -13,13 +13,14 @@ constexpr std::array<char32_t, 32> HighControlRange = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-char ToWindows1252(char32_t codePoint) {
+// The code page's byte for the character; nothing when the code page lacks it.
+std::optional<char> ToWindows1252(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<char>(codePoint);
     const auto found = std::find(HighControlRange.begin(), HighControlRange.end(), codePoint);
     if (codePoint >= 0x100 && found != HighControlRange.end()) {
         return static_cast<char>(0x80 + (found - HighControlRange.begin()));
     }
-    return MissingCharacter;
+    return std::nullopt;
 }
 
 // Decodes the sequence at text[at]; advances `at` past it. Nothing for an invalid sequence.
@@ -54,17 +55,15 @@ std::optional<char32_t> DecodeOne(std::string_view text, std::size_t& at) {
 
 }  // namespace
 
-std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
+std::optional<std::string> Utf8ToWindows1252(std::string_view utf8, Unmappable unmappable) {
     std::string result;
     result.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
         const auto codePoint = DecodeOne(utf8, at);
         if (!codePoint) return std::nullopt;
-        result += ToWindows1252(*codePoint);
+        const auto byte = ToWindows1252(*codePoint);
+        if (!byte && unmappable == Unmappable::Refuse) return std::nullopt;
+        result += byte.value_or(MissingCharacter);
     }
     return result;
-}
-
-bool HasNonAscii(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
 }

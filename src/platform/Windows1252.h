@@ -9,9 +9,13 @@
 // undefined, so the character keeps its place but no font has a glyph for it.
 constexpr char MissingCharacter = '\x81';
 
-// The Windows-1252 text of valid UTF-8, one byte per character; nothing when the bytes are
-// not valid UTF-8 (overlong forms, surrogates and truncated sequences included).
-std::optional<std::string> Utf8ToWindows1252(std::string_view utf8);
+// What becomes of a character that Windows-1252 lacks (an arrow, an emoji, a C1 control).
+enum class Unmappable {
+    Replace,  // it becomes MissingCharacter
+    Refuse,   // the whole text is refused
+};
 
-// True when the text holds a byte outside ASCII.
-bool HasNonAscii(std::string_view text);
+// The Windows-1252 text of valid UTF-8, one byte per character; nothing when the bytes are
+// not valid UTF-8 (overlong forms, surrogates and truncated sequences included), or when
+// they hold a character the code page lacks and `unmappable` refuses it.
+std::optional<std::string> Utf8ToWindows1252(std::string_view utf8, Unmappable unmappable);

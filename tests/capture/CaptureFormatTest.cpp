@@ -1,6 +1,8 @@
 // The capture's file formats, byte by byte: the YUV4MPEG2 stream with its BT.601 values, the
 // WAV header, the scaling, and where each tick's music begins.
+#include "CaptureOutputs.h"
 #include "LockstepAudio.h"
+#include "PngWriter.h"
 #include "ScaledFrame.h"
 #include "WavWriter.h"
 #include "Y4mWriter.h"
@@ -142,6 +144,42 @@ TEST(WavFile, HeaderDescribesSixteenBitStereoAndTheDataLength) {
 
 TEST(WavFile, APathThatCannotBeCreatedIsAClearError) {
     EXPECT_THROW(WavWriter("/nonexistent-dir/x.wav", 44100, 2), std::runtime_error);
+}
+
+// /dev/full opens and then refuses every byte, as a full disk does. A small picture fails only
+// when its last bytes are flushed at the close, a large one while libpng writes.
+TEST(PngFile, AFullDiskIsAnErrorWithItsReason) {
+    for (const int side : {4, 600}) {
+        SCOPED_TRACE(side);
+        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 3);
+        std::uint32_t noise = 1;  // incompressible, so the large one is large on disk too
+        for (std::uint8_t& byte : rgb) byte = static_cast<std::uint8_t>((noise = noise * 1103515245 + 12345) >> 24);
+        try {
+            WritePng("/dev/full", side, side, rgb);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos) << error.what();
+        }
+    }
+}
+
+// Every output is opened or tried before the first frame is rendered, the MP4 too, which only
+// ffmpeg's last step writes.
+TEST(CaptureOutputs, APathThatCannotBeWrittenFailsBeforeTheRender) {
+    const std::string directory = std::filesystem::temp_directory_path().string();
+    for (const std::vector<std::string>& line : std::vector<std::vector<std::string>>{
+             {"--mp4", "/nonexistent-dir/x.mp4"},
+             {"--mp4", directory},
+             {"--y4m", "/nonexistent-dir/x.y4m"},
+             {"--wav", "/nonexistent-dir/x.wav"}}) {
+        SCOPED_TRACE(line[0]);
+        try {
+            CaptureOutputs outputs(ParseCaptureOptions(line));
+            ADD_FAILURE() << "accepted " << line[1];
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(line[1]), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(LockstepAudio, EachTickStartsAtItsRoundedSamplePosition) {

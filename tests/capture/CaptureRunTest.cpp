@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -116,10 +118,15 @@ TEST_F(CaptureRun, TheFrameRateReadOutShowsTheNominalRate) {
 }
 
 TEST_F(CaptureRun, AnIntroThatCannotStartIsAnErrorNotAnEndlessBlackCapture) {
-    // A text file that exists but cannot be read stops the form's creation.
+    // A text file that exists but cannot be read stops the form's creation; a named pipe
+    // is refused at once rather than waited on.
     std::filesystem::create_directory("velmora.dll");
-    HeadlessIntro intro(StepPace::PerSecond(60));
-    EXPECT_THROW(intro.Start(), std::runtime_error);
+    HeadlessIntro first(StepPace::PerSecond(60));
+    EXPECT_THROW(first.Start(), std::runtime_error);
+    std::filesystem::remove("velmora.dll");
+    ASSERT_EQ(mkfifo("velmora.dll", 0644), 0);
+    HeadlessIntro second(StepPace::PerSecond(60));
+    EXPECT_THROW(second.Start(), std::runtime_error);
 }
 
 }  // namespace

@@ -20,6 +20,30 @@ set -e
 [ "$status" -eq 2 ] || fail "a bad rate exits with $status, not 2"
 grep -q -- "--rate: 90 is out of range (1 to 66)" <<<"$message" || fail "bad rate message: $message"
 
+# A number past what the option's type holds is out of range too, not "not a whole number".
+set +e
+message="$("$capture" --frames 99999999999 --wav x.wav 2>&1)"; status=$?
+set -e
+[ "$status" -eq 2 ] && grep -q -- "--frames: 99999999999 is out of range" <<<"$message" || fail "huge number: $message"
+
+# A full disk (/dev/full takes the open and refuses the bytes): an error, not an empty frame.
+mkdir full
+ln -s /dev/full full/frame-000000.png
+set +e
+"$capture" --frames 1 --png-dir full --quiet 2>err.txt; status=$?
+set -e
+[ "$status" -eq 1 ] || fail "a full disk exits with $status, not 1"
+grep -q "frame-000000.png: No space left on device" err.txt || fail "full disk message: $(cat err.txt)"
+
+# An intro that cannot start (its text file is a directory) says why, once.
+mkdir cannot-start cannot-start/velmora.dll
+set +e
+(cd cannot-start && "$capture" --frames 1 --wav x.wav --quiet 2>../err.txt); status=$?
+set -e
+[ "$status" -eq 1 ] || fail "an intro that cannot start exits with $status, not 1"
+[ "$(grep -c "velmora.dll" err.txt)" -eq 1 ] || fail "the start error is not said exactly once: $(cat err.txt)"
+no_temp_files "the failed starts"
+
 # 130 frames: the band's first 29 frames and 30 ticks of music.
 for run in one two; do
   "$capture" --frames 130 --png-dir "$run/png" --wav "$run/tune.wav" --y4m "$run/video.y4m" --chroma 420 --quiet

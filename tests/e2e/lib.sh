@@ -6,11 +6,29 @@ set -euo pipefail
 
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/velmora-e2e.XXXXXX")
 E2E_PIDS=()
+# Where the logs of a failed run stay: the directory the test was started in (ctest: the build's).
+E2E_LOG_BASE=${E2E_LOG_DIR:-$PWD}/e2e-logs
+
+# A failed run's cause is in its logs: copy them out of the work directory, say where, and show
+# their ends (ctest --output-on-failure prints them with the failure).
+e2e_keep_logs() {
+    local kept file
+    kept="$E2E_LOG_BASE/$(basename "$0" .sh)-$(date +%Y%m%d-%H%M%S)-$$"
+    mkdir -p "$kept"
+    find "$E2E_WORK" -maxdepth 1 -type f \( -name '*.log' -o -name '*.err' -o -name '*.out' \) -exec cp {} "$kept" \;
+    echo "logs of this failed run kept in $kept" >&2
+    for file in "$kept"/*; do
+        [ -f "$file" ] || continue
+        echo "--- $(basename "$file") (last lines)" >&2
+        tail -n 30 "$file" >&2
+    done
+}
 
 e2e_cleanup() {
-    local pid
+    local status=$? pid
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${E2E_PIDS[@]}"; do timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -9 "$pid" 2>/dev/null || true; done
+    [ "$status" = 0 ] || e2e_keep_logs
     rm -rf "$E2E_WORK"
 }
 trap e2e_cleanup EXIT
@@ -20,12 +38,28 @@ e2e_fail() {
     exit 1
 }
 
-# Tries a command (or function) about 100 times, 0.2 s apart, until it succeeds: a loaded
-# machine starts X and the intro slowly.
+# Tries a command (or function) every 0.2 s until it succeeds or SECONDS have passed. A loaded
+# machine starts X and the intro slowly: deadlines are generous and counted in time, not tries.
+e2e_wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+# As e2e_wait_until, with the deadline the tests' own steps need.
 e2e_wait_for() {
-    local i
-    for i in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
-    return 1
+    e2e_wait_until 20 "$@"
+}
+
+# True once a window manager has announced itself as EWMH asks: the root window's
+# _NET_SUPPORTING_WM_CHECK names a window whose own property names that window again.
+e2e_wm_announced() {
+    local check
+    check=$(timeout 10 xprop -root -notype _NET_SUPPORTING_WM_CHECK | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$check" ] && timeout 10 xprop -id "$check" -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id # $check\$"
 }
 
 # Starts Xvfb with the given screen (e.g. 640x480x24) on a display number it picks itself,
@@ -33,11 +67,11 @@ e2e_wait_for() {
 e2e_start_display() {
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
     E2E_PIDS+=($!)
-    e2e_wait_for test -s "$E2E_WORK/display" || e2e_fail "Xvfb did not start"
+    e2e_wait_until 60 test -s "$E2E_WORK/display" || e2e_fail "Xvfb did not start within 60 s"
     export DISPLAY=":$(head -n 1 "$E2E_WORK/display")"
     openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
-    e2e_wait_for timeout 2 wmctrl -m || e2e_fail "openbox did not start"
+    e2e_wait_until 60 e2e_wm_announced || e2e_fail "openbox did not announce itself within 60 s"
 }
 
 # Starts the intro in the background; sets E2E_INTRO_PID and E2E_WINDOW (its X window id).
@@ -45,14 +79,15 @@ e2e_start_intro() {
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$@" >"$E2E_WORK/intro.out" 2>"$E2E_WORK/intro.err" &
     E2E_INTRO_PID=$!
     E2E_PIDS+=("$E2E_INTRO_PID")
-    local i
     E2E_WINDOW=""
-    for i in $(seq 200); do
-        E2E_WINDOW=$(xdotool search --onlyvisible --name '^velmora - ' 2>/dev/null | head -n 1 || true)
-        [ -n "$E2E_WINDOW" ] && break
-        sleep 0.1
-    done
-    [ -n "$E2E_WINDOW" ] || e2e_fail "the intro's window did not appear: $(cat "$E2E_WORK/intro.err")"
+    e2e_wait_until 60 e2e_find_intro_window ||
+        e2e_fail "the intro's window did not appear within 60 s: $(cat "$E2E_WORK/intro.err")"
+}
+
+# Sets E2E_WINDOW to the intro's visible window; false while there is none.
+e2e_find_intro_window() {
+    E2E_WINDOW=$(xdotool search --onlyvisible --name '^velmora - ' 2>/dev/null | head -n 1 || true)
+    [ -n "$E2E_WINDOW" ]
 }
 
 # Waits for the intro to end by itself; sets E2E_STATUS to its exit status.

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -82,14 +86,72 @@ TEST_F(MusicLibraryTest, RefusalsSayWhy) {
     EXPECT_EQ(BASSMOD_ErrorGetCode(), BASSMOD_ERROR_ALREADY);
     EXPECT_EQ(BASSMOD_MusicPlay(), 0);
     EXPECT_EQ(BASSMOD_ErrorGetCode(), BASSMOD_ERROR_NO_MUSIC);
-    EXPECT_EQ(BASSMOD_MusicLoad(0, (scratch.Path() + "/missing.mod").c_str(), 0, 0, 0x105), 0);
-    EXPECT_EQ(BASSMOD_ErrorGetCode(), BASSMOD_ERROR_FILE);
-    std::ofstream(scratch.Path() + "/text.mod") << "not a module";
-    EXPECT_EQ(BASSMOD_MusicLoad(0, (scratch.Path() + "/text.mod").c_str(), 0, 0, 0x105), 0);
-    EXPECT_EQ(BASSMOD_ErrorGetCode(), BASSMOD_ERROR_FORMAT);
     EXPECT_EQ(BASSMOD_SetVolume(101), 0);
     EXPECT_EQ(BASSMOD_ErrorGetCode(), BASSMOD_ERROR_PARAMETER);
     EXPECT_EQ(BASSMOD_GetVolume(), 100);
+}
+
+// Anything but a readable regular file of a sane size is refused at once: no hang on a pipe, no
+// endless read of a device, no exception through the C interface.
+TEST_F(MusicLibraryTest, OnlyARegularFileOfASaneSizeIsRead) {
+    ASSERT_NE(BASSMOD_Init(-1, 44100, 0), 0);
+    const std::string dir = scratch.Path();
+    std::ofstream(dir + "/text.mod") << "not a module";
+    ASSERT_EQ(mkfifo((dir + "/no-writer.mod").c_str(), 0600), 0);
+    std::ofstream(dir + "/huge.mod").close();
+    ASSERT_EQ(truncate((dir + "/huge.mod").c_str(), off_t{4} << 30), 0) << "sparse: takes no space";
+
+    struct Refusal {
+        std::string path;
+        std::int32_t error;
+    };
+    for (const Refusal& refusal : {Refusal{dir + "/missing.mod", BASSMOD_ERROR_FILE},
+                                   Refusal{dir + "/text.mod", BASSMOD_ERROR_FORMAT},
+                                   Refusal{dir, BASSMOD_ERROR_FILE},
+                                   Refusal{"/dev/zero", BASSMOD_ERROR_FILE},
+                                   Refusal{dir + "/no-writer.mod", BASSMOD_ERROR_FILE},
+                                   Refusal{dir + "/huge.mod", BASSMOD_ERROR_FILE}}) {
+        ASSERT_NE(LoadModule(), 0);
+        EXPECT_EQ(BASSMOD_MusicLoad(0, refusal.path.c_str(), 0, 0, 0x105), 0) << refusal.path;
+        EXPECT_EQ(BASSMOD_ErrorGetCode(), refusal.error) << refusal.path;
+        EXPECT_EQ(BASSMOD_MusicPlay(), 0) << "the module loaded before is gone: " << refusal.path;
+    }
+}
+
+// SDL's disk output keeps every sample the device was given, up to its close.
+TEST_F(MusicLibraryTest, StoppingRampsTheSoundDownInsteadOfCuttingIt) {
+    const std::string recording = scratch.Path() + "/output.raw";
+    const ScopedEnv disk("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv file("SDL_DISKAUDIOFILE", recording);
+    ASSERT_NE(BASSMOD_Init(-1, 44100, 0), 0) << BASSMOD_ErrorGetCode();
+    ASSERT_NE(LoadModule(), 0);
+    ASSERT_NE(BASSMOD_MusicPlay(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (BASSMOD_MusicGetPosition() >> 16 < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    BASSMOD_MusicFree();  // as the player stops: the module first, then the output
+    BASSMOD_Free();
+
+    const std::vector<std::uint8_t> bytes = ReadBytes(recording);
+    std::vector<int> level(bytes.size() / 4);  // per stereo frame, the louder side
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const auto left = static_cast<std::int16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);
+        const auto right = static_cast<std::int16_t>(bytes[4 * i + 2] | bytes[4 * i + 3] << 8);
+        level[i] = std::max(std::abs(int{left}), std::abs(int{right}));
+    }
+    const auto lastSound = std::find_if(level.rbegin(), level.rend(), [](int l) { return l != 0; });
+    ASSERT_NE(lastSound, level.rend()) << "nothing was played";
+    const std::size_t end = static_cast<std::size_t>(level.rend() - lastSound);  // first frame of the silence
+    constexpr std::size_t ms = 44;
+    ASSERT_GT(end, 100 * ms);
+    const auto peak = [&](std::size_t from, std::size_t to) {
+        return *std::max_element(level.begin() + static_cast<std::ptrdiff_t>(from),
+                                 level.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    const int playing = peak(end - 60 * ms, end - 20 * ms);
+    EXPECT_GT(playing, 1000) << "the tune sounded until just before the stop";
+    EXPECT_LT(peak(end - 2 * ms, end), playing / 5) << "the last samples before the silence approach zero";
 }
 
 TEST_F(MusicLibraryTest, NoAudioDeviceMakesInitFail) {

@@ -11,12 +11,13 @@ std::int32_t ParseNumber(const std::string& option, std::string_view text, std::
     std::int32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end) {
+    const bool wholeNumber = !text.empty() && stop == end;
+    if (!wholeNumber || (error != std::errc() && error != std::errc::result_out_of_range)) {
         throw OptionError(option + ": '" + std::string(text) + "' is not a whole number");
     }
-    if (value < lowest || value > highest) {
-        throw OptionError(option + ": " + std::to_string(value) + " is out of range (" + std::to_string(lowest) +
-                          " to " + std::to_string(highest) + ")");
+    if (error == std::errc::result_out_of_range || value < lowest || value > highest) {
+        throw OptionError(option + ": " + std::string(text) + " is out of range (" + std::to_string(lowest) + " to " +
+                          std::to_string(highest) + ")");
     }
     return value;
 }

@@ -4,15 +4,30 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 constexpr const char* VideoFile = "video.mp4";
 constexpr const char* MusicFile = "music.wav";
+
+// ffmpeg writes the MP4 only after the whole render: a path it cannot write is refused now.
+// Nothing is left behind (a file this made goes again) and nothing blocks (a FIFO without a
+// reader is refused).
+void CheckWritable(const std::string& path) {
+    int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+    const bool created = file >= 0;
+    if (!created && errno == EEXIST) file = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+    ::close(file);
+    if (created) ::unlink(path.c_str());
+}
 }  // namespace
 
 CaptureOutputs::CaptureOutputs(const CaptureOptions& options) : options_(options) {
     if (!options_.Mp4Path.empty()) {
+        CheckWritable(options_.Mp4Path);
         const auto found = FindFfmpeg();
         if (!found) throw std::runtime_error("--mp4 needs ffmpeg, which is not installed (apt-get install ffmpeg)");
         ffmpeg_ = *found;

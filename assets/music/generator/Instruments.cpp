@@ -44,6 +44,14 @@ Sample Quantise(const Wave& wave, std::int64_t peak, std::size_t loopStart = 0, 
     return sample;
 }
 
+// Fades the first `length` samples in from silence, so a wave that starts off its zero crossing does not click.
+void FadeHead(Wave& wave, std::size_t length) {
+    length = std::min(length, wave.size());
+    for (std::size_t i = 0; i < length; ++i) {
+        wave[i] = wave[i] * static_cast<std::int64_t>(i) / static_cast<std::int64_t>(length);
+    }
+}
+
 // Fades the last `length` samples linearly to silence, so a one-shot ends without a click.
 void FadeTail(Wave& wave, std::size_t length) {
     length = std::min(length, wave.size());
@@ -89,7 +97,7 @@ Sample Bass() {
     const auto amplitude = [](std::int64_t i, std::int64_t h) {
         const std::int64_t cycle = i / LongCycle;
         const std::int64_t cutoff = (3 << 8) + 14 * 256 * Decay(cycle, 5) / Unit;
-        const std::int64_t envelope = Unit * 65 / 100 + 35 * Decay(cycle, 8) / 100;
+        const std::int64_t envelope = Unit * 75 / 100 + 25 * Decay(cycle, 8) / 100;
         const std::int64_t shape = h % 2 == 1 ? Unit / h : Unit / (2 * h);
         return shape * Rolloff(h, cutoff) / Unit * envelope / Unit;
     };
@@ -97,14 +105,12 @@ Sample Bass() {
     return Quantise(wave, 118, (cycles - 1) * LongCycle, LongCycle);
 }
 
-// Pulse lead: a plain attack, then a loop with slow pulse-width movement and a light vibrato.
+// Pulse lead: a plain attack, then a loop with slow pulse-width movement. Its vibrato is the
+// score's to give (4xy), so a short note stays in tune and a held one sings.
 Sample Lead() {
     constexpr std::int64_t head = 24 * ShortCycle;
     constexpr std::int64_t loop = 128 * ShortCycle;
-    const auto phase = [](std::int64_t i) {
-        const std::int64_t vibrato = i < head ? 0 : 7000 * Sine((i - head) * PhaseTurn / loop) / Unit;
-        return i * PhaseTurn / ShortCycle + vibrato;
-    };
+    const auto phase = [](std::int64_t i) { return i * PhaseTurn / ShortCycle; };
     const auto amplitude = [](std::int64_t i, std::int64_t h) {
         const std::int64_t sweep = i < head ? 0 : Sine((i - head) * PhaseTurn / (2 * loop));
         const std::int64_t duty = PhaseTurn * 3 / 10 - PhaseTurn / 10 * sweep / Unit;
@@ -115,16 +121,19 @@ Sample Lead() {
     return Quantise(wave, 118, head, loop);
 }
 
-// Square-ish chip voice for arpeggio chords: a short bright attack, then one cycle held.
+// Square-ish chip voice for arpeggio chords: a short bright attack, then one cycle held. It starts
+// three quarters into its cycle: the bass and the lead, often an octave away with periods locked,
+// start at zero, and their peaks then fall apart instead of together.
 Sample Arp() {
     constexpr std::int64_t cycles = 10;
-    const auto phase = [](std::int64_t i) { return i * PhaseTurn / ShortCycle; };
+    const auto phase = [](std::int64_t i) { return i * PhaseTurn / ShortCycle + PhaseTurn * 3 / 4; };
     const auto amplitude = [](std::int64_t i, std::int64_t h) {
         const std::int64_t cycle = i / ShortCycle;
-        const std::int64_t envelope = Unit - Unit / 4 * std::min<std::int64_t>(cycle, cycles - 1) / (cycles - 1);
+        const std::int64_t envelope = Unit - Unit * 15 / 100 * std::min<std::int64_t>(cycle, cycles - 1) / (cycles - 1);
         return Pulse(h, PhaseTurn / 4) * Rolloff(h, 12 << 8) / Unit * envelope / Unit;
     };
-    const Wave wave = Tone(cycles * ShortCycle, ShortCycle / 2 - 1, phase, amplitude);
+    Wave wave = Tone(cycles * ShortCycle, ShortCycle / 2 - 1, phase, amplitude);
+    FadeHead(wave, ShortCycle / 4);
     return Quantise(wave, 118, (cycles - 1) * ShortCycle, ShortCycle);
 }
 
