@@ -2,13 +2,12 @@
 // scroller passes, the read-out shows the nominal rate, and nothing is left in the temp directory.
 #include "Capture.h"
 
-#include "../WorkingDirectory.h"
+#include "TestDirectories.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,32 +35,16 @@ CaptureOptions Options(const std::vector<std::string>& words) {
 
 class CaptureRun : public ::testing::Test {
 protected:
-    // Runs in an empty working directory, so the built-in texts apply, with a private temp directory.
-    CaptureRun() {
-        const char* previous = std::getenv("TMPDIR");
-        previousTmp_ = previous != nullptr ? previous : "";
-        hadTmp_ = previous != nullptr;
-        std::filesystem::create_directory("tmp");
-        tmp_ = std::filesystem::absolute("tmp").string();
-        setenv("TMPDIR", tmp_.c_str(), 1);
-    }
-    ~CaptureRun() override {
-        if (hadTmp_) {
-            setenv("TMPDIR", previousTmp_.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-
     CaptureSummary Run(const CaptureOptions& options, RecordingSink& sink, MusicStart music = MusicStart::Skipped) {
         ProgressBar quiet(std::cerr, false, std::nullopt);
         return RunCapture(options, sink, quiet, nullptr, music);
     }
 
+    // Runs in an empty working directory, so the built-in texts apply, with a private temp directory.
     ScopedWorkingDirectory directory_;
-    std::string tmp_;
-    std::string previousTmp_;
-    bool hadTmp_ = false;
+    ScratchDir tmpDir_;
+    const std::string tmp_ = tmpDir_.Path();
+    ScopedEnv tmpEnv_{"TMPDIR", tmp_};
 };
 
 TEST_F(CaptureRun, TheSameCaptureGivesTheSameFramesAndMusic) {

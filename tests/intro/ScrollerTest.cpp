@@ -1,5 +1,5 @@
 #include "IntroFixture.h"
-#include "WorkingDirectory.h"
+#include "TestDirectories.h"
 #include "effects/Glyphs.h"
 
 #include <gtest/gtest.h>
