@@ -5,7 +5,7 @@ BUILD_SAN  := build-sanitize
 JOBS       ?= $(shell nproc)
 CONFIGURE  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -Wno-dev --log-level=WARNING
 
-.PHONY: setup build build-sanitize run test bench contact-sheet clean
+.PHONY: setup build build-sanitize run test bench contact-sheet web serve-web clean
 
 setup:
 	@scripts/setup
@@ -21,8 +21,15 @@ build-sanitize: setup
 run: build
 	./$(BUILD)/velmora
 
-# Unit tests twice (plain and sanitized), end-to-end tests once, on the plain build.
-test: build build-sanitize
+# The intro as a static web page in build-web/site (see web/).
+web: setup
+	@JOBS=$(JOBS) web/scripts/build
+
+serve-web: web
+	@web/scripts/serve
+
+# Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build.
+test: build build-sanitize web
 	cd $(BUILD_SAN) && ctest --output-on-failure -LE e2e
 	cd $(BUILD) && ctest --output-on-failure
 
@@ -34,4 +41,4 @@ contact-sheet: build
 	./$(BUILD)/tools/contact-sheet $(BUILD)/contact-sheet.png
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) build-web

@@ -109,10 +109,10 @@ bool MusicPlayer::FadeOut(std::size_t frames) {
 void MusicPlayer::ApplyFade(std::int16_t* out, std::size_t frames) {
     if (fadeFrames_ == 0) return;
     for (std::size_t frame = 0; frame < frames; ++frame, --fadeLeft_) {
-        for (std::size_t channel = 0; channel < 2; ++channel) {
-            std::int16_t& sample = out[2 * frame + channel];
-            sample = static_cast<std::int16_t>(static_cast<std::int64_t>(sample) * static_cast<std::int64_t>(fadeLeft_) /
-                                               static_cast<std::int64_t>(fadeFrames_));
+        const auto left = static_cast<std::int64_t>(fadeLeft_);
+        const auto total = static_cast<std::int64_t>(fadeFrames_);
+        for (std::int16_t* sample = out + 2 * frame; sample != out + 2 * frame + 2; ++sample) {
+            *sample = static_cast<std::int16_t>(*sample * left / total);
         }
     }
     if (fadeLeft_ == 0) {

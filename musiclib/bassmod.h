@@ -84,13 +84,16 @@ typedef void (*BASSMOD_SyncProc)(uint32_t sync, uint32_t data, void* user);
  * Init                    opens output device n (-1 or 0: the default) at the given rate in
  *                         16-bit stereo; flags must be 0. Silence plays until a module does.
  * Free                    drops the module and closes the output; harmless when not open.
+ *                         A playing module is faded out first (10 ms), as with MusicFree.
  * GetCPU                  share of the audio thread's time spent mixing, in percent.
  * GetVolume / SetVolume   output volume 0..100 (default 100); -1 / 0 without Init.
  * MusicLoad               loads a module (after Init) from a file (memory 0: file is a path, the
  *                         data starts at offset and runs for length bytes, 0 = to the end) or
  *                         from memory (file points at the data, offset added, length bytes),
  *                         replacing the one loaded; flags BASSMOD_MUSIC_*. Stopped at the start.
- * MusicFree               drops the module; harmless when none is loaded.
+ * MusicFree               drops the module; harmless when none is loaded. A playing module is
+ *                         faded out over 10 ms first, and the call returns once the device
+ *                         has taken the fade (at most a second): no click.
  * MusicPlay               plays from where the module stands (the start, or where it paused).
  * MusicPlayEx             plays from a packed position (0xFFFFFFFF: where it stands) with new
  *                         flags (-1: keep the load flags).

@@ -24,13 +24,16 @@ void TApplication::Run() {
     if (mainForm_ == nullptr) return;
     screen_.ShowWindow();
     while (!terminated_) {
-        ProcessMessages();
-        if (terminated_) break;
-        const int waitMs = DoIdle();
-        if (waitMs != 0) {
+        const int waitMs = RunPass();
+        if (waitMs != 0 && !terminated_) {
             if (const auto event = screen_.NextEvent(waitMs)) Dispatch(*event);
         }
     }
+}
+
+int TApplication::RunPass() {
+    ProcessMessages();
+    return terminated_ ? 0 : DoIdle();
 }
 
 void TApplication::ProcessMessages() {

@@ -51,6 +51,10 @@ public:
     void Run();
     // Handles every message that is waiting, without waiting for more.
     void ProcessMessages();
+    // One pass of the loop without waiting, for a host that runs the loop itself (a browser's
+    // animation frames): the waiting messages, then the idle work. Returns how long the loop
+    // may wait for a message before the idle work is due again, in ms (-1: no limit).
+    int RunPass();
     // Runs the idle handlers once, as the loop does when no message waits; an error there is
     // reported and the loop goes on. Returns how long the loop may wait for a message, in ms
     // (-1: no limit).

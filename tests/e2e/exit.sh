@@ -15,20 +15,33 @@ scene_colours() {
     e2e_colours "$1" "$2" | grep -v -x -e '0,0,0' -e '65,80,148' | wc -l
 }
 
-sleep 7  # about tick 450: logo and star at rest, title in place, scroller running
-e2e_screenshot "$shots/scene.png"
-[ "$(scene_colours "$shots/scene.png" 256x53+4+73)" -gt 0 ] || e2e_fail "no logo"
-[ "$(scene_colours "$shots/scene.png" 30x30+270+86)" -gt 0 ] || e2e_fail "no star"
-[ "$(scene_colours "$shots/scene.png" 312x19+8+128)" -gt 0 ] || e2e_fail "no title"
-[ "$(scene_colours "$shots/scene.png" 320x20+0+151)" -gt 0 ] || e2e_fail "no scroller"
+# The names of the elements a screenshot does not show; nothing once the whole scene is up.
+missing_elements() {
+    [ "$(scene_colours "$1" 256x53+4+73)" -gt 0 ] || echo -n "logo "
+    [ "$(scene_colours "$1" 30x30+270+86)" -gt 0 ] || echo -n "star "
+    [ "$(scene_colours "$1" 312x19+8+128)" -gt 0 ] || echo -n "title "
+    [ "$(scene_colours "$1" 320x20+0+151)" -gt 0 ] || echo -n "scroller "
+}
 
-xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null || true
-xdotool key --window "$E2E_WINDOW" Escape
+# The whole scene: logo, star, title and scroller all show (from tick 200 or so; the intro's
+# speed is its frame rate, which a loaded machine lowers).
+scene_complete() {
+    e2e_screenshot "$shots/scene.png" && [ -z "$(missing_elements "$shots/scene.png")" ]
+}
+e2e_wait_until 60 scene_complete || e2e_fail "no $(missing_elements "$shots/scene.png")within 60 s"
+
+# Escape counts from tick 301 on, which a loaded machine reaches late (the scene is whole well
+# before): press it until the intro ends; a press while it leaves changes nothing.
+escape_ends_intro() {
+    xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null || true
+    xdotool key --window "$E2E_WINDOW" Escape 2>/dev/null || true
+    timeout 3 tail --pid="$E2E_INTRO_PID" -f /dev/null
+}
 start=$(date +%s%N)
-sleep 1
-e2e_screenshot "$shots/leaving.png" || true
-e2e_wait_intro 15
+e2e_wait_until 120 escape_ends_intro || e2e_fail "the intro did not end within 120 s of Escape"
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+E2E_STATUS=0
+wait "$E2E_INTRO_PID" || E2E_STATUS=$?
 [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
 [ ! -s "$E2E_WORK/intro.err" ] || e2e_fail "stderr: $(cat "$E2E_WORK/intro.err")"
-echo "exit end-to-end: ok, ended ${elapsed_ms} ms after Escape (207 frames are 3.1 s at 15 ms)"
+echo "exit end-to-end: ok, ended ${elapsed_ms} ms after the first Escape (207 frames are 3.1 s at 15 ms)"

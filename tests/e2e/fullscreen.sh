@@ -52,9 +52,10 @@ band_open() {
         at_least "$(band_share "$frameW" 1 "$x0" $((bandEnd - 1 - margin)))" 0.25
 }
 
-# The band is fully open from tick 150 (about 2.5 s) until the exit; poll for it.
+# The band is fully open from tick 150 (about 2.5 s, longer on a loaded machine) until the
+# exit; poll for it.
 opened=0
-for _ in $(seq 20); do
+for _ in $(seq 60); do
     sleep 1
     kill -0 "$intro" 2>/dev/null || fail "the intro ended early: $(cat "$work/intro.err")"
     timeout 10 import -window root -depth 8 "$work/shot.png" || continue

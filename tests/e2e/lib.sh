@@ -15,10 +15,10 @@ e2e_keep_logs() {
     local kept file
     kept="$E2E_LOG_BASE/$(basename "$0" .sh)-$(date +%Y%m%d-%H%M%S)-$$"
     mkdir -p "$kept"
-    find "$E2E_WORK" -maxdepth 1 -type f \( -name '*.log' -o -name '*.err' -o -name '*.out' \) -exec cp {} "$kept" \;
+    find "$E2E_WORK" -maxdepth 1 -type f \( -name '*.log' -o -name '*.err' -o -name '*.out' -o -name '*.png' \) -exec cp {} "$kept" \;
     echo "logs of this failed run kept in $kept" >&2
     for file in "$kept"/*; do
-        [ -f "$file" ] || continue
+        [ -f "$file" ] && [ "${file%.png}" = "$file" ] || continue
         echo "--- $(basename "$file") (last lines)" >&2
         tail -n 30 "$file" >&2
     done
@@ -33,8 +33,9 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# Fails the test; the reason is kept with the logs too.
 e2e_fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: $*" | tee -a "$E2E_WORK/failure.log" >&2
     exit 1
 }
 
@@ -51,7 +52,7 @@ e2e_wait_until() {
 
 # As e2e_wait_until, with the deadline the tests' own steps need.
 e2e_wait_for() {
-    e2e_wait_until 20 "$@"
+    e2e_wait_until 60 "$@"
 }
 
 # True once a window manager has announced itself as EWMH asks: the root window's
@@ -62,6 +63,17 @@ e2e_wm_announced() {
     [ -n "$check" ] && timeout 10 xprop -id "$check" -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id # $check\$"
 }
 
+# Starts openbox unless it is running (a loaded machine can refuse it its first connection);
+# true once it has announced itself.
+e2e_wm_running() {
+    if [ -z "${E2E_WM_PID:-}" ] || ! kill -0 "$E2E_WM_PID" 2>/dev/null; then
+        openbox --sm-disable >>"$E2E_WORK/openbox.log" 2>&1 &
+        E2E_WM_PID=$!
+        E2E_PIDS+=("$E2E_WM_PID")
+    fi
+    e2e_wm_announced
+}
+
 # Starts Xvfb with the given screen (e.g. 640x480x24) on a display number it picks itself,
 # and openbox on it (full screen needs a window manager); exports DISPLAY.
 e2e_start_display() {
@@ -69,9 +81,8 @@ e2e_start_display() {
     E2E_PIDS+=($!)
     e2e_wait_until 60 test -s "$E2E_WORK/display" || e2e_fail "Xvfb did not start within 60 s"
     export DISPLAY=":$(head -n 1 "$E2E_WORK/display")"
-    openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
-    e2e_wait_until 60 e2e_wm_announced || e2e_fail "openbox did not announce itself within 60 s"
+    e2e_wait_until 60 timeout 10 xprop -root -notype _NET_SUPPORTED || e2e_fail "Xvfb did not answer within 60 s"
+    e2e_wait_until 60 e2e_wm_running || e2e_fail "openbox did not announce itself within 60 s"
 }
 
 # Starts the intro in the background; sets E2E_INTRO_PID and E2E_WINDOW (its X window id).

@@ -26,7 +26,7 @@ start_run() {
 
 # After the run has ended: a clean exit and an empty temp directory.
 check_ended_clean() {
-    e2e_wait_intro 15
+    e2e_wait_intro 30
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$1: exit status $E2E_STATUS"
     [ -z "$(ls -A "$RUN_TMP")" ] || e2e_fail "$1: left behind: $(find "$RUN_TMP")"
     # SDL's disk output announces itself; anything else on stderr is an error report.
@@ -35,17 +35,24 @@ check_ended_clean() {
     [ -z "$errors" ] || e2e_fail "$1: stderr: $errors"
 }
 
+# True once the music has started: both temp files written (tick 100, about 1.5 s in when the
+# machine is idle).
+music_started() {
+    [ -n "$(find "$RUN_TMP" -mindepth 2 -maxdepth 2 -name Module.mod -size +0)" ] && [ -s "$RUN_AUDIO" ]
+}
+
+music_audible() { [ "$(peak "$RUN_AUDIO")" -gt 1000 ]; }
+
 # 1. Escape, then the window's close (the exit sequence ends the intro by itself once the band
 #    can shut; until then the window manager closes it).
 start_run escape
-sleep 3  # tick 100 is about 1.5 s in
+e2e_wait_until 60 music_started || e2e_fail "the music did not start within 60 s"
 private=$(find "$RUN_TMP" -mindepth 1 -maxdepth 1)
 [ "$(echo "$private" | wc -l)" = 1 ] && [ -d "$private" ] || e2e_fail "no single private directory: $private"
 [ "$(stat -c %a "$private")" = 700 ] || e2e_fail "private directory has mode $(stat -c %a "$private")"
 [ "$(cd "$private" && ls)" = "$(printf 'BassMod.dll\nModule.mod')" ] || e2e_fail "temp files: $(ls "$private")"
-[ -s "$RUN_AUDIO" ] || e2e_fail "no audio written"
+e2e_wait_until 30 music_audible || e2e_fail "the audio is silent (peak $(peak "$RUN_AUDIO"))"
 level=$(peak "$RUN_AUDIO")
-[ "$level" -gt 1000 ] || e2e_fail "the audio is silent (peak $level)"
 sleep 2.5  # past tick 300
 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null || true
 xdotool key --window "$E2E_WINDOW" Escape
@@ -55,8 +62,7 @@ check_ended_clean Escape
 # 2. and 3. Signals, while the music plays.
 for signal in TERM INT; do
     start_run "$signal"
-    sleep 3
-    [ -n "$(ls -A "$RUN_TMP")" ] || e2e_fail "SIG$signal: nothing written before the signal"
+    e2e_wait_until 60 music_started || e2e_fail "SIG$signal: the music did not start within 60 s"
     kill -"$signal" "$E2E_INTRO_PID"
     check_ended_clean "SIG$signal"
 done

@@ -1,0 +1,92 @@
+// The page stepped tick by tick on a fake clock, as the capture steps the program: the frames of
+// the golden-frame capture, read from the wasm frame buffer and from the canvas, against the
+// native capture's PNGs, and the tick the intro closes on.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { openBrowser } from './support/browser.mjs';
+import { capture, goldenArgs, option } from './support/capture.mjs';
+
+let browser;
+let scratch;
+before(async () => {
+  browser = await openBrowser();
+  scratch = await mkdtemp(join(tmpdir(), 'velmora-frames-'));
+});
+after(async () => {
+  await browser?.close();
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+// Steps the page's intro with the keys of the capture until it closes; compares the frame of each
+// tick's frame in the page. Returns the close tick and, per tick, the differing pixels.
+function stepAndCompare(run) {
+  return (async () => {
+    const decode = async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+      return canvas.getContext('2d').getImageData(0, 0, bitmap.width, bitmap.height).data;
+    };
+    const differing = (a, b) => {
+      if (!a || a.length !== b.length) return -1;
+      let count = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2] || a[i + 3] !== b[i + 3]) ++count;
+      }
+      return count;
+    };
+    const reference = {};
+    for (const [tick, base64] of Object.entries(run.reference)) reference[tick] = await decode(base64);
+
+    const started = await window.velmora.start(run.rate);
+    const m = window.velmora.module;
+    const canvas = document.querySelector('#screen').getContext('2d');
+    const frames = {};
+    let closedOn = null;
+    for (let tick = 0; tick < 5000 && closedOn === null; ++tick) {
+      if (run.space.includes(tick)) m._velmora_key(32);
+      if (tick === run.escape) m._velmora_key(27);
+      if (m._velmora_step() === 0) closedOn = tick;
+      if (reference[tick]) {
+        const pointer = m._velmora_frame();
+        const wasm = pointer ? m.HEAPU8.subarray(pointer, pointer + 320 * 240 * 4) : null;
+        frames[tick] = {
+          wasm: differing(wasm, reference[tick]),
+          canvas: differing(canvas.getImageData(0, 0, 320, 240).data, reference[tick]),
+        };
+      }
+    }
+    return { started, closedOn, frames };
+  })();
+}
+
+test('stepped like the capture, the page shows its frames and closes on its tick', async (t) => {
+  const args = await goldenArgs();
+  const native = await capture([...args, '--png-dir', scratch]);
+  assert.ok(native.closed, 'the native capture closes');
+  const reference = {};
+  for (const name of await readdir(scratch)) {
+    const tick = /^frame-(\d+)\.png$/.exec(name)?.[1];
+    if (tick) reference[Number(tick)] = (await readFile(join(scratch, name))).toString('base64');
+  }
+  const run = {
+    rate: Number(option(args, '--rate')),
+    escape: Number(option(args, '--escape')),
+    space: option(args, '--space').split(',').map(Number),
+    reference,
+  };
+
+  const page = await browser.open();
+  const result = await page.evaluate(stepAndCompare, run);
+  assert.ok(result.started, 'the intro started');
+  const expected = Object.fromEntries(Object.keys(reference).map((tick) => [tick, { wasm: 0, canvas: 0 }]));
+  assert.deepEqual(result.frames, expected, 'differing pixels per tick');
+  assert.equal(result.closedOn, native.frames - 1, 'the tick the intro closes on');
+  t.diagnostic(`ticks compared: ${Object.keys(reference).join(', ')}; closed on tick ${result.closedOn}`);
+  assert.deepEqual(page.errors, []);
+});

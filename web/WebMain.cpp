@@ -1,0 +1,115 @@
+// The intro in a page. The page owns the loop: it starts the intro, runs one pass of the message
+// loop on each animation frame, and hands in keys and its visibility. A test steps the intro
+// tick by tick on a fake clock instead, exactly as the capture does.
+#include "MainUnit.h"
+#include "MusicPlayer.h"
+#include "MusicSettings.h"
+#include "platform/Application.h"
+#include "platform/BrowserClock.h"
+#include "platform/CanvasScreen.h"
+#include "platform/HeadlessScreen.h"
+
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Intro {
+    Intro(Screen& display, Clock& clock) : Application(display, clock) {}
+    TApplication Application;
+    TfrmMain* frmMain = nullptr;
+};
+
+// Outlives each run, so the last frame stays on show (and can be read) after the intro closed.
+CanvasScreen screen;
+BrowserClock liveClock;
+FakeClock steppedClock;
+std::unique_ptr<Intro> intro;
+int stepRate = 0;  // ticks per second of a stepped run; 0 for a live one
+std::int64_t steps = 0;
+std::uint64_t stepStart = 0;
+
+}  // namespace
+
+extern "C" {
+
+// Runs the intro and the music library once, unseen and unheard, before any intro starts. The
+// browser compiles WebAssembly lazily, function by function: left to the intro's first run, the
+// compiling would hold up its music start (the library and the tune are loaded on that tick) by
+// a tenth of a second, and its first frames too.
+EMSCRIPTEN_KEEPALIVE void velmora_prepare() {
+    {
+        FakeClock clock;
+        HeadlessScreen unseen(&clock);
+        TApplication application(unseen, clock);
+        TfrmMain* form = nullptr;
+        application.CreateForm(form);
+        // Through the music start (the page's sound is not prepared yet, so the library's output
+        // stays shut) to the first frames with every element.
+        for (int tick = 0; tick < 160 && !application.Terminated(); ++tick) {
+            clock.AdvanceMillis(17);
+            application.RunPass();
+        }
+    }
+    MusicPlayer player(static_cast<std::int32_t>(MusicMixRate));
+    if (!player.Load(ModuleImage, MusicFlags) || !player.Play()) return;
+    std::vector<std::int16_t> block(2 * MusicPlayer::BlockFrames);
+    player.Mix(block.data(), MusicPlayer::BlockFrames);
+}
+
+// Starts the intro: live (rate 0) or stepped at rate ticks per second. 1 when its frame timer
+// runs; 0 when its creation failed (the error is on the page, and the intro stays still).
+EMSCRIPTEN_KEEPALIVE int velmora_start(int rate) {
+    intro.reset();
+    screen.Clear();
+    stepRate = rate;
+    steps = 0;
+    stepStart = steppedClock.NowMicros();
+    intro = std::make_unique<Intro>(screen, rate > 0 ? static_cast<Clock&>(steppedClock) : liveClock);
+    intro->Application.Initialize();
+    intro->Application.Title = std::string("Velmora - ") + GroupAddress;
+    intro->Application.CreateForm(intro->frmMain);
+    return intro->frmMain->dxTimer->Enabled() ? 1 : 0;
+}
+
+// One pass of the message loop; 0 once the intro has closed, which ends it (the music stops).
+EMSCRIPTEN_KEEPALIVE int velmora_pass() {
+    if (!intro) return 0;
+    intro->Application.RunPass();
+    if (!intro->Application.Terminated()) return 1;
+    intro.reset();
+    return 0;
+}
+
+// A stepped run: lets one tick's time pass, then runs a pass. Each tick's time is computed from
+// the start, so rounding never adds up to drift.
+EMSCRIPTEN_KEEPALIVE int velmora_step() {
+    if (stepRate <= 0) return velmora_pass();
+    ++steps;
+    const auto due = stepStart + static_cast<std::uint64_t>((steps * 2'000'000 + stepRate) / (2 * stepRate));
+    steppedClock.Advance(due - steppedClock.NowMicros());
+    return velmora_pass();
+}
+
+// Ends the intro as closing its window would; nothing when it has ended.
+EMSCRIPTEN_KEEPALIVE void velmora_stop() { intro.reset(); }
+
+EMSCRIPTEN_KEEPALIVE void velmora_key(int key) {
+    if (intro) screen.Push({ScreenEvent::Kind::KeyDown, static_cast<std::uint16_t>(key)});
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_activate(int active) {
+    if (!intro) return;
+    screen.Push({active != 0 ? ScreenEvent::Kind::Activated : ScreenEvent::Kind::Deactivated, 0});
+}
+
+// The intro's tick count; -1 when it is not running.
+EMSCRIPTEN_KEEPALIVE int velmora_tick_count() { return intro ? intro->frmMain->TickCount : -1; }
+
+// The last frame handed to the canvas in this run, 320x240 RGBA; nullptr before the first.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* velmora_frame() { return screen.Rgba().empty() ? nullptr : screen.Rgba().data(); }
+
+}  // extern "C"

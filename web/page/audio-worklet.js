@@ -1,0 +1,61 @@
+// Plays the music blocks the page mixes: 16-bit stereo in, Web Audio's floats out. It keeps
+// asking for small blocks while it holds less than its target, so the page's thread has time to
+// answer between two frames before the queue runs dry.
+'use strict';
+
+const TargetFrames = 8192; // about 190 ms at 44.1 kHz
+const AskFrames = 1024; // at most this much at a time, so mixing never holds up a frame for long
+
+class VelmoraFeed extends AudioWorkletProcessor {
+  constructor() {
+    super();
+    this.blocks = [];
+    this.position = 0; // in the first block, counted in samples
+    this.queued = 0; // frames not yet played
+    this.asked = false;
+    this.heard = false;
+    this.ending = false; // the output shuts once what is queued has played
+    this.port.onmessage = ({ data }) => {
+      if (data.end) {
+        this.ending = true;
+        return;
+      }
+      this.blocks.push(data);
+      this.queued += data.length / 2;
+      this.asked = false;
+    };
+  }
+
+  process(inputs, outputs) {
+    const [left, right] = outputs[0];
+    let frame = 0;
+    while (frame < left.length && this.blocks.length > 0) {
+      const block = this.blocks[0];
+      for (; frame < left.length && this.position < block.length; ++frame, this.position += 2) {
+        left[frame] = block[this.position] / 32768;
+        right[frame] = block[this.position + 1] / 32768;
+        if (!this.heard && (block[this.position] !== 0 || block[this.position + 1] !== 0)) {
+          this.heard = true;
+          this.port.postMessage({ heard: true });
+        }
+      }
+      if (this.position >= block.length) {
+        this.blocks.shift();
+        this.position = 0;
+      }
+    }
+    this.queued -= frame;
+    if (this.ending) {
+      if (this.blocks.length > 0) return true;
+      this.port.postMessage({ ended: true });
+      return false;
+    }
+    if (!this.asked && this.queued < TargetFrames) {
+      this.asked = true;
+      this.port.postMessage({ need: Math.min(AskFrames, TargetFrames - this.queued) });
+    }
+    return true;
+  }
+}
+
+registerProcessor('velmora-feed', VelmoraFeed);

@@ -1,0 +1,176 @@
+// The page around the intro: the start screen, the canvas and its scale, keys, own texts, the
+// full-screen button and the note when the intro has closed.
+'use strict';
+
+(() => {
+  const FrameWidth = 320;
+  const FrameHeight = 240;
+  const VirtualKeys = { Escape: 27, ' ': 32 };
+
+  const $ = (selector) => document.querySelector(selector);
+  const stage = $('#stage');
+  const canvas = $('#screen');
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(FrameWidth, FrameHeight);
+  const params = new URLSearchParams(location.search);
+  const audio = new AudioFeed();
+  const setState = (state) => { document.body.dataset.state = state; };
+
+  let module = null;
+  let running = false; // a live run is on: the page drives the loop
+  let texts = null; // the chosen text file's bytes
+  const tickTimes = []; // [tick, ms] when each of the first ticks of a live run was done
+
+  const hooks = {
+    title: (caption) => { document.title = caption; },
+    cursor: (visible) => { canvas.style.cursor = visible ? '' : 'none'; },
+    present: (rgba) => {
+      image.data.set(rgba);
+      context.putImageData(image, 0, 0);
+    },
+    error: (title, text) => {
+      $('#error h2').textContent = title;
+      $('#error p').textContent = text;
+      $('#error').hidden = false;
+    },
+    audioOpen: (sampleRate) => audio.open(sampleRate, module),
+    audioLast: (output, samples) => audio.last(samples),
+    audioClose: () => audio.close(),
+  };
+  audio.onheard = () => { document.body.dataset.sound = 'heard'; };
+
+  // Whole pixels of the device, so that every frame pixel is the same size and crisp.
+  function fitScreen() {
+    const ratio = window.devicePixelRatio || 1;
+    const scale = Math.max(1, Math.floor(Math.min(
+      (stage.clientWidth * ratio) / FrameWidth, (stage.clientHeight * ratio) / FrameHeight)));
+    canvas.style.width = `${(FrameWidth * scale) / ratio}px`;
+    canvas.style.height = `${(FrameHeight * scale) / ratio}px`;
+  }
+
+  function clearScreen() {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, FrameWidth, FrameHeight);
+  }
+
+  // Starts the intro: live (rate 0, driven by animation frames) or stepped at rate ticks per
+  // second by the caller. The sound is prepared first, so the music start has nothing to wait for.
+  async function start(rate = 0) {
+    if (!module || running || document.body.dataset.state === 'starting') return;
+    setState('starting');
+    $('#start').hidden = true;
+    $('#closed').hidden = true;
+    await audio.prepare();
+    writeTexts();
+    clearScreen();
+    tickTimes.length = 0;
+    setState('running');
+    const started = module._velmora_start(rate);
+    if (rate === 0) {
+      running = true;
+      requestAnimationFrame(frame);
+    }
+    return started === 1;
+  }
+
+  function frame() {
+    if (!running) return;
+    const before = module._velmora_tick_count();
+    const alive = module._velmora_pass();
+    if (alive && tickTimes.length < 1000 && module._velmora_tick_count() !== before) {
+      tickTimes.push([before, performance.now()]);
+    }
+    if (alive) requestAnimationFrame(frame);
+    else closed();
+  }
+
+  function closed() {
+    running = false;
+    setState('closed');
+    $('#closed').hidden = false;
+    $('#again').focus();
+  }
+
+  // The intro reads velmora.dll from its working directory, as the desktop program does.
+  function writeTexts() {
+    if (texts) module.FS.writeFile('/velmora.dll', texts);
+    else if (module.FS.analyzePath('/velmora.dll').exists) module.FS.unlink('/velmora.dll');
+  }
+
+  async function chooseTexts(file) {
+    if (!file) return;
+    texts = new Uint8Array(await file.arrayBuffer());
+    $('#texts-chosen span').textContent = `Texts from ${file.name}.`;
+    $('#texts-chosen').hidden = false;
+  }
+
+  function ready() {
+    setState('ready');
+    $('#play').disabled = false;
+    $('#play').textContent = 'Play';
+    if (params.get('autostart') === '1') start();
+    else $('#play').focus();
+  }
+
+  $('#play').addEventListener('click', () => start());
+  $('#again').addEventListener('click', () => start());
+  $('#error-ok').addEventListener('click', () => { $('#error').hidden = true; });
+  $('#texts-file').addEventListener('change', (event) => chooseTexts(event.target.files[0]));
+  $('#texts-clear').addEventListener('click', () => {
+    texts = null;
+    $('#texts-file').value = '';
+    $('#texts-chosen').hidden = true;
+  });
+  $('#fullscreen').addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  });
+
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    if (!running) chooseTexts(event.dataTransfer.files[0]);
+  });
+
+  document.addEventListener('pointerdown', () => audio.resume());
+  document.addEventListener('keydown', (event) => {
+    audio.resume();
+    if (running) {
+      // Every key-down counts, repeats of a held key too, as on the desktop.
+      module._velmora_key(VirtualKeys[event.key] ?? event.keyCode);
+      if (event.key in VirtualKeys) event.preventDefault();
+      return;
+    }
+    const onButton = event.target instanceof HTMLButtonElement || event.target instanceof HTMLInputElement;
+    if (document.body.dataset.state === 'ready' && !onButton && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      start();
+    }
+  });
+
+  // A hidden page is an inactive application: the frame timer waits until it is shown again.
+  document.addEventListener('visibilitychange', () => {
+    if (running) module._velmora_activate(document.hidden ? 0 : 1);
+  });
+
+  window.addEventListener('resize', fitScreen);
+  fitScreen();
+  clearScreen();
+
+  // For the browser tests and the curious: the page's own parts.
+  window.velmora = { start, audio, tickTimes, get module() { return module; } };
+
+  createVelmora({ page: hooks }).then((instance) => {
+    module = instance;
+    module._velmora_prepare();
+    ready();
+  }, (error) => {
+    hooks.error('velmora', `The intro cannot run in this browser: ${error}`);
+    $('#play').textContent = 'Unavailable';
+  });
+})();
