@@ -8,6 +8,7 @@ class AudioFeed {
     this.context = null;
     this.hasWorklet = false;
     this.node = null;
+    this.spare = null; // a worklet node made in advance: making one takes a while
     this.module = null;
     this.heard = false; // a sample other than silence has gone out
     this.recording = null;
@@ -34,6 +35,7 @@ class AudioFeed {
         }
       }
     }
+    if (this.hasWorklet && !this.spare) this.spare = this.workletNode();
     this.resume();
   }
 
@@ -48,8 +50,10 @@ class AudioFeed {
   open(sampleRate, module) {
     if (!this.context || this.context.sampleRate !== sampleRate || this.node) return 0;
     this.module = module;
-    this.node = this.hasWorklet ? this.workletNode() : this.scriptNode();
+    this.node = this.spare ?? (this.hasWorklet ? this.workletNode() : this.scriptNode());
+    this.spare = null;
     this.node.connect(this.context.destination);
+    if (this.node.port) this.node.port.postMessage({ start: true });
     return 1;
   }
 

@@ -13,13 +13,13 @@ class VelmoraFeed extends AudioWorkletProcessor {
     this.position = 0; // in the first block, counted in samples
     this.queued = 0; // frames not yet played
     this.asked = false;
+    this.started = false; // asks for music only once the library's output is open
     this.heard = false;
     this.ending = false; // the output shuts once what is queued has played
     this.port.onmessage = ({ data }) => {
-      if (data.end) {
-        this.ending = true;
-        return;
-      }
+      if (data.start) this.started = true;
+      if (data.end) this.ending = true;
+      if (data.start || data.end) return;
       this.blocks.push(data);
       this.queued += data.length / 2;
       this.asked = false;
@@ -50,7 +50,7 @@ class VelmoraFeed extends AudioWorkletProcessor {
       this.port.postMessage({ ended: true });
       return false;
     }
-    if (!this.asked && this.queued < TargetFrames) {
+    if (this.started && !this.asked && this.queued < TargetFrames) {
       this.asked = true;
       this.port.postMessage({ need: Math.min(AskFrames, TargetFrames - this.queued) });
     }
