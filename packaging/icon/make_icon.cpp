@@ -1,8 +1,10 @@
 // make_icon: the program's icon, the logo on the open band as the intro shows it, drawn by the
 // intro's own image list and written as PNG files of the sizes a desktop asks for.
 //   make_icon OUTPUT_DIR        writes OUTPUT_DIR/SIZExSIZE/apps/velmora.png for each size
-#include "HeadlessIntro.h"
+#include "MainUnit.h"
 #include "PngWriter.h"
+#include "effects/Band.h"
+#include "headless/HeadlessIntro.h"
 
 #include <exception>
 #include <filesystem>
@@ -12,7 +14,6 @@
 namespace {
 constexpr int Full = 256;
 constexpr int BandHeight = 100;
-constexpr TColor BandColor = RGB(64, 80, 144);
 constexpr int Sizes[] = {256, 128, 64, 48, 32, 16};
 
 using Rgb = std::vector<std::uint8_t>;
@@ -66,8 +67,9 @@ int main(int argc, char** argv) {
     }
     try {
         // The form as it stands after start-up holds the logo as the intro draws it.
-        const HeadlessIntro intro(60);
-        const Rgb full = DrawIcon(intro.Form().ImageList->Items[0]);
+        HeadlessIntro intro(StepPace::PerSecond(60));
+        intro.Application().Title = "make_icon";
+        const Rgb full = DrawIcon(intro.Start().ImageList->Items[LogoEntry]);
         for (const int size : Sizes) {
             const std::filesystem::path dir = std::filesystem::path(argv[1]) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
             std::filesystem::create_directories(dir);

@@ -310,6 +310,15 @@ TEST_F(BassModTest, WriteBlockToFileReplacesAndWritesEmptyBlocks) {
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(BassModTest, WithoutALibraryNothingIsWrittenAndNothingPlays) {
+    TBassMOD player(nullptr, {});
+    EXPECT_FALSE(player.PlayModule(module));
+    EXPECT_FALSE(player.FActive);
+    player.StopModule();
+    EXPECT_TRUE(tmp.Entries().empty());
+    EXPECT_TRUE(log.Calls().empty());
+}
+
 TEST_F(BassModTest, StopBeforePlayAndDeleteWhenGoneDoNothingButTidyUp) {
     auto player = Player("stub_complete");
     player->DeleteTempFiles();
@@ -329,7 +338,10 @@ struct UnusableTempDir {
     ScopedEnv tmpdir{"TMPDIR", holder.Path() + "/missing"};
 };
 
-class FailingMusicStart : private UnusableTempDir, public IntroFixture {};
+class FailingMusicStart : private UnusableTempDir, public IntroFixture {
+protected:
+    FailingMusicStart() : IntroFixture(MusicStart::ThroughLibrary) {}
+};
 
 TEST_F(FailingMusicStart, IsReportedOnceAndTheIntroRunsOn) {
     ::testing::internal::CaptureStderr();
@@ -341,10 +353,12 @@ TEST_F(FailingMusicStart, IsReportedOnceAndTheIntroRunsOn) {
     EXPECT_GT(screen.PresentCount(), 0) << "frames are drawn after tick 100";
 }
 
-
 // The music library cannot write its files because the private directory has gone: the report
 // carries the system's reason.
-class VanishingTempDir : private WithScratchTempDir, public IntroFixture {};
+class VanishingTempDir : private WithScratchTempDir, public IntroFixture {
+protected:
+    VanishingTempDir() : IntroFixture(MusicStart::ThroughLibrary) {}
+};
 
 TEST_F(VanishingTempDir, TheFileCreationErrorIsLoggedWithTheSystemsReason) {
     fs::remove(frmMain->BassMod->FTempDir);
@@ -362,6 +376,7 @@ struct WithoutSoundOutput : WithScratchTempDir {
 
 class NoSoundOutput : private WithoutSoundOutput, public IntroFixture {
 protected:
+    NoSoundOutput() : IntroFixture(MusicStart::ThroughLibrary) {}
     ~NoSoundOutput() override { UnbindMusicLibrary(); }  // a start without music leaves the library bound
 };
 
