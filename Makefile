@@ -3,9 +3,10 @@ MAKEFLAGS  += --no-print-directory
 BUILD      := build
 BUILD_SAN  := build-sanitize
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CONFIGURE  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -Wno-dev --log-level=WARNING
 
-.PHONY: setup build build-sanitize run test bench contact-sheet web serve-web clean
+.PHONY: setup build build-sanitize run test bench contact-sheet web serve-web install deb clean
 
 setup:
 	@scripts/setup
@@ -39,6 +40,14 @@ bench: build
 # Every picture of the image list, magnified on the band colour, for a person to look at.
 contact-sheet: build
 	./$(BUILD)/tools/contact-sheet $(BUILD)/contact-sheet.png
+
+# The programs, desktop entry, icon, man pages and metainfo under PREFIX (DESTDIR is honoured).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# build/velmora_<version>_<arch>.deb
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) build-web

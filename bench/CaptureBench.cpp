@@ -2,11 +2,11 @@
 // its music, written as a YUV4MPEG2 frame (4:4:4 and 4:2:0) or as a PNG file. The floor beside
 // them is scaling the frame alone, the least any output does per frame; each capture reports
 // its ratio to the floor of its scale ("x_floor").
-#include "HeadlessIntro.h"
 #include "LockstepAudio.h"
 #include "PngFrames.h"
 #include "ScaledFrame.h"
 #include "Y4mWriter.h"
+#include "headless/HeadlessIntro.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +20,9 @@ namespace {
 
 // The intro at tick 400, where every element is on the screen.
 struct RunningIntro {
-    RunningIntro() : intro(60), audio(60) {
-        while (intro.Form().TickCount < 400) intro.Step();
+    RunningIntro() : intro(StepPace::PerSecond(60)), audio(60) {
+        intro.Start();
+        intro.StepUntil(400);
     }
     void Tick() {
         const std::int32_t tick = intro.Form().TickCount;

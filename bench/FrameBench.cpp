@@ -1,8 +1,7 @@
 // The busiest frame of the intro (band open, logo and star at rest, title in place, the
 // scroller full) beside the floor of any frame: clearing and copying one 320x240 RGB565 buffer.
 #include "MainUnit.h"
-#include "platform/Clock.h"
-#include "platform/HeadlessScreen.h"
+#include "headless/HeadlessIntro.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,20 +40,17 @@ void FrameBufferClearAndCopy(benchmark::State& state) {
 BENCHMARK(FrameBufferClearAndCopy);
 
 void BusiestFrameStep(benchmark::State& state) {
-    FakeClock clock;
-    HeadlessScreen screen{&clock};
-    TApplication application{screen, clock};
-    TfrmMain* form = nullptr;
-    application.CreateForm(form);
+    HeadlessIntro intro(StepPace::EveryMillis(15));
+    TfrmMain& form = intro.Start();
     // Tick 400: everything has arrived and the scroller line is full.
-    while (form->TickCount < 400) form->dxTimerTimer(form->dxTimer.get(), 1);
+    intro.StepUntil(400);
     const auto start = Clock::now();
     for (auto _ : state) {
-        form->dxTimerTimer(form->dxTimer.get(), 1);
+        form.dxTimerTimer(form.dxTimer.get(), 1);
         benchmark::ClobberMemory();
     }
     if (floorNanos > 0) state.counters["x_floor"] = NanosPerIteration(Clock::now() - start, state) / floorNanos;
-    state.counters["images"] = form->ImageList->Items.Count();
+    state.counters["images"] = form.ImageList->Items.Count();
 }
 BENCHMARK(BusiestFrameStep);
 

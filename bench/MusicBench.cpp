@@ -2,6 +2,7 @@
 // module alone: the player's own cost is the difference.
 #include "MainUnit.h"
 #include "MusicPlayer.h"
+#include "MusicSettings.h"
 
 #include <benchmark/benchmark.h>
 #include <libopenmpt/libopenmpt.hpp>
@@ -12,13 +13,13 @@
 
 namespace {
 
-constexpr std::int32_t SampleRate = 44100;
+constexpr auto SampleRate = static_cast<std::int32_t>(MusicMixRate);
 constexpr std::size_t CallbackFrames = 1024;  // what the audio device asks for at a time
 
 // One second in callback-sized pieces, through the mixing function the audio callback uses.
 void MixOneSecondThroughPlayer(benchmark::State& state) {
     MusicPlayer player(SampleRate);
-    if (!player.Load(ModuleImage, BASSMOD_MUSIC_RAMP | BASSMOD_MUSIC_LOOP | BASSMOD_MUSIC_AMIGA)) {
+    if (!player.Load(ModuleImage, MusicFlags)) {
         state.SkipWithError("the embedded tune is not a module");
         return;
     }

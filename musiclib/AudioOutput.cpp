@@ -47,7 +47,10 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int3
     wanted.freq = sampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    wanted.samples = 1024;  // 23 ms at 44.1 kHz: short enough to start promptly, long enough not to stutter
+    // 93 ms at 44.1 kHz. Through PulseAudio SDL asks for one buffer of latency and the server keeps
+    // only half of it in hand: 1,024 and 2,048 frames left 12 and 23 ms, and a busy machine
+    // underran both. The music still starts within a few frames of tick 100.
+    wanted.samples = 4096;
     std::unique_ptr<AudioOutput> output(new AudioOutput(player, sampleRate));
     wanted.callback = FillBuffer;
     wanted.userdata = output.get();

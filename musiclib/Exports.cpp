@@ -143,7 +143,7 @@ float BASSMOD_GetCPU(void) {
         const MusicPlayer* found = InitialisedPlayer();
         if (found == nullptr) return 0.0F;
         Succeed();
-        return found->Load();
+        return found->CpuShare();
     });
 }
 

@@ -284,5 +284,5 @@ void MusicPlayer::Mix(std::int16_t* out, std::size_t frames) {
 
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     const double real = static_cast<double>(frames) / sampleRate_;
-    load_.store(real > 0 ? static_cast<float>(100.0 * spent.count() / real) : 0.0F, std::memory_order_relaxed);
+    cpuShare_.store(real > 0 ? static_cast<float>(100.0 * spent.count() / real) : 0.0F, std::memory_order_relaxed);
 }

@@ -1,5 +1,7 @@
 // The player behind the library: one module, its playback state and its mixing into 16-bit
-// stereo. The caller's thread steers it while the audio thread mixes, so every member is
+// stereo. It has two entry points: the library's exports (Exports.cpp) with an audio device
+// pulling Mix, and direct calls without a device, for the capture's lockstep music and the
+// benchmark. The caller's thread steers it while the audio thread mixes, so every member is
 // guarded by one lock; sync procedures are called after the lock is released.
 #pragma once
 
@@ -61,7 +63,7 @@ public:
     // Fills frames of interleaved stereo: the playing module, or silence. The audio callback's work.
     void Mix(std::int16_t* out, std::size_t frames);
     // Share of real time that the last Mix took, in percent.
-    float Load() const { return load_.load(std::memory_order_relaxed); }
+    float CpuShare() const { return cpuShare_.load(std::memory_order_relaxed); }
 
     static constexpr std::size_t BlockFrames = 256;
 
@@ -106,5 +108,5 @@ private:
     std::size_t fadeFrames_ = 0;  // length of the running fade; 0 when none runs
     std::size_t fadeLeft_ = 0;
     std::array<Sync, SyncSlots> syncs_{};
-    std::atomic<float> load_{0.0F};
+    std::atomic<float> cpuShare_{0.0F};
 };

@@ -1,14 +1,18 @@
 #include "BassMOD.h"
 
 #include "BASSMOD_Dynamic.h"
+#include "MusicSettings.h"
 #include "platform/Exception.h"
 
 #include <filesystem>
 
 TBassMOD::TBassMOD(TObject* /*Owner*/, std::span<const std::uint8_t> libraryImage)
+    // The library keeps the file name the intro has always written, though on Linux it is a
+    // shared object: the loader goes by the path, not by the ending.
     : FDllName("BassMod.dll"), libraryImage_(libraryImage) {
+    if (libraryImage_.empty()) return;  // nothing will ever be written
     FTempDir = GetTempDirectory();
-    if (!FTempDir.empty()) FModuleFile = GetTempDirectory() + "Module.mod";
+    if (!FTempDir.empty()) FModuleFile = FTempDir + "Module.mod";
 }
 
 std::string TBassMOD::GetTempDirectory() {
@@ -26,6 +30,7 @@ std::string TBassMOD::GetTempDirectory() {
 
 bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     FActive = false;
+    if (libraryImage_.empty()) return false;
     if (FTempDir.empty()) throw Exception(privateDirError_);
     WriteBlockToFile(FTempDir + FDllName, libraryImage_);
     WriteBlockToFile(FModuleFile, block);
@@ -35,7 +40,7 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     }
     if (BASSMOD_GetVersion() != 0x70000) {
         BASSMOD_Free();
-    } else if (BASSMOD_Init(-1, MixRate, 0) == 0) {
+    } else if (BASSMOD_Init(-1, MusicMixRate, 0) == 0) {
         BASSMOD_Free();
     }
     // Loaded even after a failed start of the output: the library decides whether it can play.

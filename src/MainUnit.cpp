@@ -7,16 +7,18 @@
 #include <exception>
 #include <string>
 
-TfrmMain::TfrmMain(TApplication& application) : TForm(application) { LoadFormDescription(); }
+TfrmMain::TfrmMain(TApplication& application, std::span<const std::uint8_t> musicLibrary) : TForm(application) {
+    LoadFormDescription(musicLibrary);
+}
 
 // What the form description holds: the form's settings and its components, in creation order.
-void TfrmMain::LoadFormDescription() {
+void TfrmMain::LoadFormDescription(std::span<const std::uint8_t> musicLibrary) {
     Caption = std::string("velmora - ") + GroupAddress;
     ClientWidth = 320;
     ClientHeight = 240;
     SetBorderStyle(BorderStyle::Single);
 
-    dxDraw = std::make_unique<TDXDraw>(*this);
+    dxDraw = std::make_unique<TDXDraw>(Application.GetScreen());
     dxDraw->AutoInitialize = true;
     dxDraw->AutoSize = false;
     dxDraw->SurfaceWidth = 320;
@@ -31,7 +33,7 @@ void TfrmMain::LoadFormDescription() {
     dxTimer->Interval = 15;
     dxTimer->OnTimer = [this](TObject* Sender, int LagCount) { dxTimerTimer(Sender, LagCount); };
 
-    ImageList = std::make_unique<TDXImageList>(*this);
+    ImageList = std::make_unique<TDXImageList>(this);
     ImageList->SetDXDraw(dxDraw.get());
     const auto addPicture = [this](std::span<const std::uint8_t> dib, const char* name, bool transparent) {
         TPictureCollectionItem& item = ImageList->Items.Add();
@@ -40,14 +42,14 @@ void TfrmMain::LoadFormDescription() {
         item.Transparent = transparent;
         item.TransparentColor = clBlack;
     };
-    addPicture(LogoPicture, "logo", true);
-    addPicture(StarPicture, "star", true);
-    addPicture(SignaturePicture, "ossrin", false);
-    addPicture({}, "font", true);  // the first glyph cell goes here
+    addPicture(LogoPicture, "logo", true);         // LogoEntry
+    addPicture(StarPicture, "star", true);         // StarEntry
+    addPicture(SignaturePicture, "ossrin", false);  // SignatureEntry
+    addPicture({}, "font", true);                  // FirstGlyphEntry: the first glyph cell goes here
 
-    BassMod = std::make_unique<TBassMOD>(this);
+    BassMod = std::make_unique<TBassMOD>(this, musicLibrary);
 
-    dxFont = std::make_unique<TDXDIB>(*this);
+    dxFont = std::make_unique<TDXDIB>(this);
     dxFont->DIB = ReadDib(GlyphSheetPicture);
 
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
@@ -105,7 +107,7 @@ void TfrmMain::dxTimerTimer(TObject* /*Sender*/, int /*LagCount*/) {
         TDirectDrawSurface& surface = dxDraw->Surface();
         surface.Fill(0);
         StepBand();
-        if (Band.Height == 100) {
+        if (BandOpen()) {
             StepLogo();
             StepScroller();
             StepStar();

@@ -24,12 +24,19 @@ extern const std::span<const std::uint8_t> StarPicture;
 extern const std::span<const std::uint8_t> SignaturePicture;
 extern const std::span<const std::uint8_t> GlyphSheetPicture;
 
+// The image list's pictures; the glyph cells follow from FirstGlyphEntry on (effects/Glyphs.h).
+inline constexpr int LogoEntry = 0;
+inline constexpr int StarEntry = 1;
+inline constexpr int SignatureEntry = 2;
+
 // The group's web address, in the application title and the form caption.
 inline constexpr const char* GroupAddress = "www.velmora.org";
 
 class TfrmMain final : public TForm {
 public:
-    explicit TfrmMain(TApplication& application);
+    // musicLibrary is the library the music player writes out and binds: the intro's own unless
+    // a test hands a stub; empty, there is none and the music start plays nothing.
+    explicit TfrmMain(TApplication& application, std::span<const std::uint8_t> musicLibrary = LibraryImage);
 
     // Components, in the order the form description creates them.
     std::unique_ptr<TDXDraw> dxDraw;
@@ -68,6 +75,7 @@ public:
     std::int32_t ScrollFirst = 1;
     std::int32_t ScrollDelay = 0;
     std::int32_t BouncePhase = 0;
+    std::int32_t ScrollPass = 1;  // passes begun, the one built at creation included
     bool ScrollReadFailing = false;  // the last pass could not read the text file
 
     // Title line.
@@ -75,6 +83,12 @@ public:
     std::array<TSprite, 80> TitleGlyphs{};
     std::int32_t TitleInFrames = 160;
     std::int32_t TitleOutFrames = 160;
+
+    // What the elements show, by name, for the frame step, each other and the tools.
+    bool BandOpen() const;
+    // The x of the first shown glyph of title row 1 or 2.
+    std::int32_t TitleRowStart(int row) const;
+    std::int32_t ScrollerPassesBegun() const { return ScrollPass; }
 
     // Element operations, one pair per element, called by FormCreate and the frame step.
     void InitBand();
@@ -90,7 +104,7 @@ public:
     void StepTitle();
 
 private:
-    void LoadFormDescription();
+    void LoadFormDescription(std::span<const std::uint8_t> musicLibrary);
     void StartScrollerPass();
     void LayOutScroller(const std::string& text);
     // Draws an image-list entry 1:1; an index the list does not hold (no glyph: -1) draws nothing.

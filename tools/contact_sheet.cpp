@@ -1,11 +1,13 @@
 // contact-sheet: draws every image-list entry of the intro, as it stands after start-up,
 // magnified on the band colour with its index, into one PNG for a person to look at.
 //   contact-sheet OUTPUT.png
-#include "HeadlessIntro.h"
 #include "MainUnit.h"
 #include "PngWriter.h"
+#include "headless/HeadlessIntro.h"
+#include "effects/Band.h"
 #include "effects/Glyphs.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -18,7 +20,6 @@ constexpr int Margin = 16;
 constexpr int SheetWidth = 256 * Zoom + 2 * Margin;
 constexpr int GlyphColumns = 16;
 constexpr int GlyphPitch = (SheetWidth - 2 * Margin) / GlyphColumns;
-constexpr TColor BandColor = RGB(64, 80, 144);
 constexpr TColor Ground = RGB(24, 24, 28);
 
 class Sheet {
@@ -72,23 +73,28 @@ int main(int argc, char** argv) {
     }
     try {
         // The form as it stands after start-up; no tick is needed.
-        const HeadlessIntro intro(60);
-        const TPictureCollection& items = intro.Form().ImageList->Items;
+        HeadlessIntro intro(StepPace::PerSecond(60));
+        intro.Application().Title = "contact-sheet";
+        const TPictureCollection& items = intro.Start().ImageList->Items;
 
         const int labelHeight = GlyphHeight * LabelZoom + 4;
         const int glyphRows = (items.Count() - FirstGlyphEntry + GlyphColumns - 1) / GlyphColumns;
-        const int glyphTop = Margin + (53 + 20) * Zoom + 2 * labelHeight + Margin;
+        const TBitmap& logo = items[LogoEntry].Picture;
+        const TBitmap& star = items[StarEntry].Picture;
+        const int secondRowHeight = std::max(star.Height(), items[SignatureEntry].Picture.Height());
+        const int glyphTop = Margin + (logo.Height() + secondRowHeight) * Zoom + 2 * labelHeight + Margin;
         const int glyphRowPitch = GlyphHeight * Zoom + labelHeight + 8;
         Sheet sheet(glyphTop + glyphRows * glyphRowPitch + Margin);
 
         // The logo across the top, the star and the signature below it.
-        sheet.Label(items, 0, Margin, Margin);
-        sheet.Entry(items[0], Margin, Margin + labelHeight, Zoom, BandColor);
-        const int secondRow = Margin + labelHeight + 53 * Zoom + 8;
-        sheet.Label(items, 1, Margin, secondRow);
-        sheet.Entry(items[1], Margin, secondRow + labelHeight, Zoom, BandColor);
-        sheet.Label(items, 2, Margin + 20 * Zoom + Margin, secondRow);
-        sheet.Entry(items[2], Margin + 20 * Zoom + Margin, secondRow + labelHeight, Zoom, BandColor);
+        sheet.Label(items, LogoEntry, Margin, Margin);
+        sheet.Entry(items[LogoEntry], Margin, Margin + labelHeight, Zoom, BandColor);
+        const int secondRow = Margin + labelHeight + logo.Height() * Zoom + 8;
+        const int signatureLeft = Margin + star.Width() * Zoom + Margin;
+        sheet.Label(items, StarEntry, Margin, secondRow);
+        sheet.Entry(items[StarEntry], Margin, secondRow + labelHeight, Zoom, BandColor);
+        sheet.Label(items, SignatureEntry, signatureLeft, secondRow);
+        sheet.Entry(items[SignatureEntry], signatureLeft, secondRow + labelHeight, Zoom, BandColor);
 
         for (int index = FirstGlyphEntry; index < items.Count(); ++index) {
             const int n = index - FirstGlyphEntry;

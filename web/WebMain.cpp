@@ -3,6 +3,7 @@
 // tick by tick on a fake clock instead, exactly as the capture does.
 #include "MainUnit.h"
 #include "MusicPlayer.h"
+#include "MusicSettings.h"
 #include "platform/Application.h"
 #include "platform/BrowserClock.h"
 #include "platform/CanvasScreen.h"
@@ -53,8 +54,8 @@ EMSCRIPTEN_KEEPALIVE void velmora_prepare() {
             application.RunPass();
         }
     }
-    MusicPlayer player(static_cast<std::int32_t>(TBassMOD::MixRate));
-    if (!player.Load(ModuleImage, TBassMOD::MusicFlags) || !player.Play()) return;
+    MusicPlayer player(static_cast<std::int32_t>(MusicMixRate));
+    if (!player.Load(ModuleImage, MusicFlags) || !player.Play()) return;
     std::vector<std::int16_t> block(2 * MusicPlayer::BlockFrames);
     player.Mix(block.data(), MusicPlayer::BlockFrames);
 }

@@ -3,21 +3,23 @@
 #include "MainUnit.h"
 
 namespace {
-constexpr TColor BandColor = RGB(64, 80, 144);
 constexpr std::int32_t OpenSteps = 50;
 constexpr std::int32_t MiddleRow = 120;
+constexpr std::int32_t ScreenWidth = 320;
 }  // namespace
 
 void TfrmMain::InitBand() {
-    Band = {.Left = 0, .Top = 0, .Right = 320, .Height = 0, .Step = 0, .Color = static_cast<std::int32_t>(BandColor)};
+    Band = {.Left = 0, .Top = 0, .Right = ScreenWidth, .Height = 0, .Step = 0, .Color = static_cast<std::int32_t>(BandColor)};
 }
+
+bool TfrmMain::BandOpen() const { return Band.Height == 2 * OpenSteps; }
 
 void TfrmMain::StepBand() {
     if (Band.Step < OpenSteps && Quitting == 0) {
         Band.Step += 1;
         Band.Height += 2;
         Band.Top = MiddleRow - Band.Step;
-    } else if (TitleGlyphs[40].X > 320) {
+    } else if (TitleRowStart(2) > ScreenWidth) {
         Band.Step -= 1;
         Band.Height -= 2;
         Band.Top = MiddleRow - Band.Step;

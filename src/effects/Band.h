@@ -1,7 +1,11 @@
-// The backdrop band's state.
+// The backdrop band's state and colour.
 #pragma once
 
+#include "platform/Types.h"
+
 #include <cstdint>
+
+inline constexpr TColor BandColor = RGB(64, 80, 144);
 
 struct TBand {
     std::int32_t Left = 0;

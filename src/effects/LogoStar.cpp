@@ -3,8 +3,6 @@
 #include "MainUnit.h"
 
 namespace {
-constexpr int LogoEntry = 0;
-constexpr int StarEntry = 1;
 constexpr std::int32_t LogoRestX = 4;
 constexpr double StarCenterAcross = 0.5;
 constexpr double StarCenterDown = 0.54;

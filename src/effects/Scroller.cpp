@@ -48,6 +48,7 @@ void TfrmMain::BuildScroller() {
 // A new pass, from the frame step: a file that cannot be read now must not stop the show, so
 // the pass runs the built-in head, and the error is told once until a read succeeds again.
 void TfrmMain::StartScrollerPass() {
+    ++ScrollPass;
     try {
         BuildScroller();
         ScrollReadFailing = false;

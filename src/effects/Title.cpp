@@ -27,6 +27,10 @@ void TfrmMain::BuildTitle() {
     }
 }
 
+std::int32_t TfrmMain::TitleRowStart(int row) const {
+    return TitleGlyphs[row == 1 ? 0 : static_cast<std::size_t>(SecondRowFirstRecord)].X;
+}
+
 void TfrmMain::StepTitle() {
     bool moves = false;
     if (Quitting == 0) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TForm;
@@ -37,10 +38,11 @@ public:
     void Initialize() {}
 
     // Creates the main form: loads its description, opens its window and runs its creation
-    // handler; an error there is reported and creation goes on.
-    template <class FormClass>
-    void CreateForm(FormClass*& reference) {
-        auto form = std::make_unique<FormClass>(*this);
+    // handler; an error there is reported and creation goes on. Arguments after the
+    // application go to the form's constructor.
+    template <class FormClass, class... Arguments>
+    void CreateForm(FormClass*& reference, Arguments&&... arguments) {
+        auto form = std::make_unique<FormClass>(*this, std::forward<Arguments>(arguments)...);
         reference = form.get();
         AdoptMainForm(std::move(form));
     }
@@ -53,6 +55,10 @@ public:
     // animation frames): the waiting messages, then the idle work. Returns how long the loop
     // may wait for a message before the idle work is due again, in ms (-1: no limit).
     int RunPass();
+    // Runs the idle handlers once, as the loop does when no message waits; an error there is
+    // reported and the loop goes on. Returns how long the loop may wait for a message, in ms
+    // (-1: no limit).
+    int DoIdle();
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
     bool Active() const { return active_; }
@@ -74,8 +80,6 @@ public:
 private:
     void AdoptMainForm(std::unique_ptr<TForm> form);
     void Dispatch(const ScreenEvent& event);
-    // Runs the idle handlers; returns how long the loop may wait for a message, in ms (-1: no limit).
-    int DoIdle();
     void DestroyMainForm();
 
     Screen& screen_;

@@ -25,7 +25,8 @@ public:
 
     // Writes text with its top-left corner at (x, y); characters the font lacks are blank.
     void TextOut(int x, int y, std::string_view text);
-    // Gives the surface back; required before the frame is presented.
+    // Where the surface would be given back before the frame is presented: TextOut writes
+    // straight into the surface's memory, so there is nothing to give back.
     void Release() {}
 
 private:

@@ -1,9 +1,8 @@
 #include "DXDraw.h"
 
-#include "Application.h"
 #include "DisplayFit.h"
 #include "Exception.h"
-#include "Form.h"
+#include "Screen.h"
 
 #include <algorithm>
 #include <string>
@@ -31,7 +30,7 @@ void TDirectDrawSurface::FillRect(const TRect& rect, std::uint32_t pixel) {
     }
 }
 
-TDXDraw::TDXDraw(TForm& owner) : owner_(owner) {}
+TDXDraw::TDXDraw(Screen& screen) : screen_(screen) {}
 
 TDXDraw::~TDXDraw() {
     Finalize();
@@ -40,7 +39,7 @@ TDXDraw::~TDXDraw() {
 
 void TDXDraw::SetCursor(int cursor) {
     cursor_ = cursor;
-    owner_.Application.GetScreen().SetCursorVisible(cursor != crNone);
+    screen_.SetCursorVisible(cursor != crNone);
 }
 
 void TDXDraw::Initialize() {
@@ -53,17 +52,16 @@ void TDXDraw::Initialize() {
 }
 
 void TDXDraw::TakeFullScreen() {
-    Screen& screen = owner_.Application.GetScreen();
     const DisplayMode asked{Display.Width, Display.Height, Display.BitCount};
-    for (const DisplayMode& mode : FullScreenModeCandidates(asked, screen.DisplayModes())) {
-        if (screen.EnterFullScreen(mode)) {
+    for (const DisplayMode& mode : FullScreenModeCandidates(asked, screen_.DisplayModes())) {
+        if (screen_.EnterFullScreen(mode)) {
             fullScreen_ = true;
             return;
         }
     }
     // Most displays today list no 16-bit mode at all: show the 16-bit frames scaled over the
     // desktop's own mode rather than fail.
-    if (screen.EnterDesktopFullScreen()) {
+    if (screen_.EnterDesktopFullScreen()) {
         fullScreen_ = true;
         return;
     }
@@ -84,16 +82,15 @@ void TDXDraw::Finalize() {
         initialized_ = false;
     }
     if (fullScreen_) {
-        owner_.Application.GetScreen().LeaveFullScreen();
+        screen_.LeaveFullScreen();
         fullScreen_ = false;
     }
 }
 
 bool TDXDraw::CanDraw() {
     if (!initialized_ || surface_ == nullptr) return false;
-    Screen& screen = owner_.Application.GetScreen();
-    if (screen.DisplayLost()) {
-        if (!screen.RestoreDisplay()) return false;
+    if (screen_.DisplayLost()) {
+        if (!screen_.RestoreDisplay()) return false;
         Restore();
     }
     return true;
@@ -101,8 +98,7 @@ bool TDXDraw::CanDraw() {
 
 void TDXDraw::Flip() {
     if (!CanDraw()) return;
-    owner_.Application.GetScreen().Present(surface_->Pixels().data(), surface_->Width(), surface_->Height(),
-                                           Options.Contains(doWaitVBlank));
+    screen_.Present(surface_->Pixels().data(), surface_->Width(), surface_->Height(), Options.Contains(doWaitVBlank));
 }
 
 void TDXDraw::AddListener(DXDrawListener* listener) { listeners_.push_back(listener); }

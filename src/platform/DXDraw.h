@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-class TForm;
+class Screen;
 
 class TDirectDrawSurface {
 public:
@@ -51,6 +51,8 @@ private:
     TCanvas canvas_{*this};
 };
 
+// Only doFullScreen acts (it chooses the display Initialize takes); doWaitVBlank is handed to
+// the screen, which ignores it (see Screen::Present). The rest are recorded with no effect here.
 enum TDXDrawOption {
     doFullScreen,
     doNoWindowChange,
@@ -83,10 +85,12 @@ private:
     std::uint32_t bits_ = 0;
 };
 
+// The mode asked for full screen.
 struct TDXDrawDisplay {
     int Width = 640;
     int Height = 480;
     int BitCount = 8;
+    // Recorded from the form description, with no effect here: the mode is chosen from Width, Height and BitCount alone.
     bool FixedBitCount = false;
     bool FixedRatio = false;
     bool FixedSize = false;
@@ -108,24 +112,28 @@ public:
 
 class TDXDraw : public TObject {
 public:
-    explicit TDXDraw(TForm& owner);
+    // The surface presents on, and takes the display of, this screen.
+    explicit TDXDraw(Screen& screen);
     ~TDXDraw() override;
 
     int SurfaceWidth = 320;
     int SurfaceHeight = 240;
+    TDXDrawDisplay Display;
+    TDXDrawOptions Options;
+
+    // Recorded from the form description, with no effect here: the surface is built by Initialize
+    // alone, never resized to its window, always drawn in memory and shown whole, and a 16-bit
+    // surface has no palette for the colour tables to set.
     bool AutoInitialize = true;
     bool AutoSize = false;
     bool DoubleBuffered = false;
-    TDXDrawDisplay Display;
-    TDXDrawOptions Options;
     TColorTable ColorTable{};
     TColorTable DefColorTable{};
+    // Where a palette display would take ColorTable; a 16-bit surface has none, so nothing happens.
+    void UpdatePalette() {}
 
     int Cursor() const { return cursor_; }
     void SetCursor(int cursor);
-
-    // Applies ColorTable to the display's palette; nothing while not initialised.
-    void UpdatePalette() {}
 
     // Takes the display (full screen when Options holds doFullScreen) and builds the surfaces;
     // raises Exception when it cannot, leaving the surface released.
@@ -152,7 +160,7 @@ private:
     // Full screen in the best mode the display lists for Display, else at the desktop's mode.
     void TakeFullScreen();
 
-    TForm& owner_;
+    Screen& screen_;
     int cursor_ = crDefault;
     bool initialized_ = false;
     bool fullScreen_ = false;

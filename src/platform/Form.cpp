@@ -2,6 +2,21 @@
 
 #include "Application.h"
 
+namespace {
+
+// A handler's error is reported the standard way, and the form goes on.
+template <class Handler, class... Arguments>
+void RunHandler(TApplication& application, const Handler& handler, Arguments&&... arguments) {
+    if (!handler) return;
+    try {
+        handler(std::forward<Arguments>(arguments)...);
+    } catch (...) {
+        application.HandleException();
+    }
+}
+
+}  // namespace
+
 TForm::TForm(TApplication& application) : Application(application) {}
 
 void TForm::SetBorderStyle(BorderStyle style) {
@@ -18,28 +33,9 @@ void TForm::CreateWindowAndRunCreate() {
     screen.OpenWindow(Caption, ClientWidth, ClientHeight);
     screen.SetBorderStyle(borderStyle_);
     windowCreated_ = true;
-    if (!OnCreate) return;
-    try {
-        OnCreate(this);
-    } catch (...) {
-        Application.HandleException();
-    }
+    RunHandler(Application, OnCreate, this);
 }
 
-void TForm::DoDestroy() {
-    if (!OnDestroy) return;
-    try {
-        OnDestroy(this);
-    } catch (...) {
-        Application.HandleException();
-    }
-}
+void TForm::DoDestroy() { RunHandler(Application, OnDestroy, this); }
 
-void TForm::DoKeyDown(std::uint16_t key) {
-    if (!OnKeyDown) return;
-    try {
-        OnKeyDown(this, key, TShiftState{});
-    } catch (...) {
-        Application.HandleException();
-    }
-}
+void TForm::DoKeyDown(std::uint16_t key) { RunHandler(Application, OnKeyDown, this, key, TShiftState{}); }

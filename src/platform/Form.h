@@ -26,6 +26,8 @@ public:
     std::string Caption;
     int ClientWidth = 320;
     int ClientHeight = 240;
+    // Recorded from the form description, with no effect here: keys always go to the form, and the
+    // form has no painting of its own to buffer.
     bool KeyPreview = false;
     bool DoubleBuffered = false;
 

@@ -47,6 +47,8 @@ bool HeadlessScreen::RestoreDisplay() {
 bool HeadlessScreen::Present(const std::uint16_t* pixels, int width, int height, bool /*waitVBlank*/) {
     if (lost_) return false;
     lastFrame_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    lastWidth_ = width;
+    lastHeight_ = height;
     ++presentCount_;
     return true;
 }

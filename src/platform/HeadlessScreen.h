@@ -49,6 +49,8 @@ public:
     const std::optional<DisplayMode>& Mode() const { return mode_; }
     int PresentCount() const { return presentCount_; }
     const std::vector<std::uint16_t>& LastFrame() const { return lastFrame_; }
+    int LastFrameWidth() const { return lastWidth_; }
+    int LastFrameHeight() const { return lastHeight_; }
     const std::vector<std::string>& Errors() const { return errors_; }
 
 private:
@@ -67,5 +69,7 @@ private:
     bool minimised_ = false;
     int presentCount_ = 0;
     std::vector<std::uint16_t> lastFrame_;
+    int lastWidth_ = 0;
+    int lastHeight_ = 0;
     std::vector<std::string> errors_;
 };

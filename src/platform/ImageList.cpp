@@ -110,7 +110,7 @@ void TPictureCollection::Notify(TDXDrawNotifyType notify) {
     }
 }
 
-TDXImageList::TDXImageList(TForm& /*owner*/) {}
+TDXImageList::TDXImageList(TObject* /*Owner*/) {}
 
 TDXImageList::~TDXImageList() { SetDXDraw(nullptr); }
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-class TForm;
-
 class TPictureCollectionItem {
 public:
     TBitmap Picture;
     bool Transparent = true;
     TColor TransparentColor = clBlack;
     std::string Name;
+    // Recorded from the form description, with no effect here: pattern 0 is always the whole picture,
+    // and every surface is in memory.
     int PatternWidth = 0;
     int PatternHeight = 0;
     bool SystemMemory = false;
@@ -64,7 +64,7 @@ private:
 
 class TDXImageList final : public TObject, public DXDrawListener {
 public:
-    explicit TDXImageList(TForm& owner);
+    explicit TDXImageList(TObject* Owner);
     ~TDXImageList() override;
 
     TPictureCollection Items;
@@ -81,6 +81,6 @@ private:
 // Holds one picture for the program's own use (the glyph sheet).
 class TDXDIB final : public TObject {
 public:
-    explicit TDXDIB(TForm& /*owner*/) {}
+    explicit TDXDIB(TObject* /*Owner*/) {}
     TBitmap DIB;
 };

@@ -56,7 +56,8 @@ public:
     virtual bool RestoreDisplay() = 0;
 
     // Shows a frame of RGB565 pixels, scaled to the window or screen with its shape kept.
-    // False when the display refused it.
+    // False when the display refused it. waitVBlank is recorded with no effect here: the SDL
+    // screen always presents in step with the display, the headless one has none to wait for.
     virtual bool Present(const std::uint16_t* pixels, int width, int height, bool waitVBlank) = 0;
 
     // The standard error report: a message box where a display exists.

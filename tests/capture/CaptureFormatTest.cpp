@@ -25,6 +25,9 @@ constexpr std::uint16_t Red = 0xF800;
 constexpr std::uint16_t Green = 0x07E0;
 constexpr std::uint16_t Blue = 0x001F;
 
+constexpr int FrameWidth = 320;
+constexpr int FrameHeight = 240;
+
 std::vector<std::uint16_t> Filled(std::uint16_t pixel) {
     return std::vector<std::uint16_t>(static_cast<std::size_t>(FrameWidth) * FrameHeight, pixel);
 }
@@ -33,7 +36,7 @@ std::vector<std::uint8_t> WriteY4m(const std::vector<std::uint16_t>& frame, int 
     std::FILE* file = std::tmpfile();
     {
         Y4mWriter writer(file, "test", 60, scale, chroma);
-        writer.WriteFrame(frame);
+        writer.WriteFrame({FrameWidth, FrameHeight, frame});
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::ftell(file)));
     std::rewind(file);
@@ -106,7 +109,7 @@ TEST(ScaledFrame, EveryPixelBecomesAScaleByScaleSquare) {
     frame[FrameWidth + 1] = Green;                // (1, 1)
     frame[frame.size() - 1] = Blue;               // (319, 239)
     ScaledFrame scaled;
-    ScaleFrame(frame, 3, scaled);
+    ScaleFrame({FrameWidth, FrameHeight, frame}, 3, scaled);
     ASSERT_EQ(scaled.Width, 960);
     ASSERT_EQ(scaled.Height, 720);
     const auto at = [&](int x, int y) { return scaled.Pixels[static_cast<std::size_t>(y) * 960 + static_cast<std::size_t>(x)]; };

@@ -1,15 +1,13 @@
 // Whole captures: the same run gives the same bytes, the default Escape comes after two
 // scroller passes, the read-out shows the nominal rate, and nothing is left in the temp directory.
 #include "Capture.h"
-#include "HeadlessIntro.h"
 
-#include "../WorkingDirectory.h"
+#include "TestDirectories.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,8 +17,8 @@ namespace {
 // Keeps everything a capture hands on.
 class RecordingSink final : public CaptureSink {
 public:
-    void Frame(std::int32_t /*tick*/, std::span<const std::uint16_t> pixels) override {
-        frames.emplace_back(pixels.begin(), pixels.end());
+    void Frame(std::int32_t /*tick*/, const FrameView& frame) override {
+        frames.emplace_back(frame.Pixels.begin(), frame.Pixels.end());
     }
     void Audio(std::span<const std::int16_t> samples) override { audio.insert(audio.end(), samples.begin(), samples.end()); }
 
@@ -37,32 +35,16 @@ CaptureOptions Options(const std::vector<std::string>& words) {
 
 class CaptureRun : public ::testing::Test {
 protected:
-    // Runs in an empty working directory, so the built-in texts apply, with a private temp directory.
-    CaptureRun() {
-        const char* previous = std::getenv("TMPDIR");
-        previousTmp_ = previous != nullptr ? previous : "";
-        hadTmp_ = previous != nullptr;
-        std::filesystem::create_directory("tmp");
-        tmp_ = std::filesystem::absolute("tmp").string();
-        setenv("TMPDIR", tmp_.c_str(), 1);
-    }
-    ~CaptureRun() override {
-        if (hadTmp_) {
-            setenv("TMPDIR", previousTmp_.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-
-    CaptureSummary Run(const CaptureOptions& options, RecordingSink& sink) {
+    CaptureSummary Run(const CaptureOptions& options, RecordingSink& sink, MusicStart music = MusicStart::Skipped) {
         ProgressBar quiet(std::cerr, false, std::nullopt);
-        return RunCapture(options, sink, quiet);
+        return RunCapture(options, sink, quiet, nullptr, music);
     }
 
+    // Runs in an empty working directory, so the built-in texts apply, with a private temp directory.
     ScopedWorkingDirectory directory_;
-    std::string tmp_;
-    std::string previousTmp_;
-    bool hadTmp_ = false;
+    ScratchDir tmpDir_;
+    const std::string tmp_ = tmpDir_.Path();
+    ScopedEnv tmpEnv_{"TMPDIR", tmp_};
 };
 
 TEST_F(CaptureRun, TheSameCaptureGivesTheSameFramesAndMusic) {
@@ -81,15 +63,15 @@ TEST_F(CaptureRun, TheSameCaptureGivesTheSameFramesAndMusic) {
 
 TEST_F(CaptureRun, TheMusicStartLeavesNoTempFilesBehind) {
     RecordingSink sink;
-    Run(Options({"--frames", "105"}), sink);
+    Run(Options({"--frames", "105"}), sink, MusicStart::ThroughLibrary);
     EXPECT_TRUE(std::filesystem::is_empty(tmp_));
 }
 
 TEST_F(CaptureRun, ByDefaultEscapeFollowsTwoWholeScrollerPassesAndTheCaptureEndsWhenTheFormCloses) {
     std::int32_t scrollCount = 0;
     {
-        HeadlessIntro intro(60);
-        scrollCount = intro.Form().ScrollCount;
+        HeadlessIntro intro(StepPace::PerSecond(60));
+        scrollCount = intro.Start().ScrollCount;
     }
     RecordingSink sink;
     const CaptureSummary summary = Run(Options({}), sink);
@@ -111,7 +93,8 @@ TEST_F(CaptureRun, ByDefaultEscapeFollowsTwoWholeScrollerPassesAndTheCaptureEnds
 TEST_F(CaptureRun, TheFrameRateReadOutShowsTheNominalRate) {
     for (const int rate : {60, 50, 25, 66}) {
         SCOPED_TRACE(rate);
-        HeadlessIntro intro(rate);
+        HeadlessIntro intro(StepPace::PerSecond(rate));
+        intro.Start();
         for (int tick = 0; tick < 200; ++tick) intro.Step();
         EXPECT_EQ(intro.Form().dxTimer->FrameRate(), rate);
     }
@@ -121,10 +104,12 @@ TEST_F(CaptureRun, AnIntroThatCannotStartIsAnErrorNotAnEndlessBlackCapture) {
     // A text file that exists but cannot be read stops the form's creation; a named pipe
     // is refused at once rather than waited on.
     std::filesystem::create_directory("velmora.dll");
-    EXPECT_THROW(HeadlessIntro intro(60), std::runtime_error);
+    HeadlessIntro first(StepPace::PerSecond(60));
+    EXPECT_THROW(first.Start(), std::runtime_error);
     std::filesystem::remove("velmora.dll");
     ASSERT_EQ(mkfifo("velmora.dll", 0644), 0);
-    EXPECT_THROW(HeadlessIntro intro(60), std::runtime_error);
+    HeadlessIntro second(StepPace::PerSecond(60));
+    EXPECT_THROW(second.Start(), std::runtime_error);
 }
 
 }  // namespace

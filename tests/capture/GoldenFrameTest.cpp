@@ -6,7 +6,7 @@
 #include "PngFrames.h"
 #include "PngReader.h"
 
-#include "../WorkingDirectory.h"
+#include "TestDirectories.h"
 
 #include <gtest/gtest.h>
 

@@ -86,8 +86,12 @@ e2e_start_display() {
 }
 
 # Starts the intro in the background; sets E2E_INTRO_PID and E2E_WINDOW (its X window id).
+# Its sound goes to SDL's dummy output unless SDL_AUDIODRIVER names another, or E2E_SYSTEM_AUDIO=1
+# leaves the choice to SDL, as on a desktop.
 e2e_start_intro() {
-    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$@" >"$E2E_WORK/intro.out" 2>"$E2E_WORK/intro.err" &
+    local audio=(env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}")
+    [ -z "${E2E_SYSTEM_AUDIO:-}" ] || audio=(env -u SDL_AUDIODRIVER)
+    "${audio[@]}" "$@" >"$E2E_WORK/intro.out" 2>"$E2E_WORK/intro.err" &
     E2E_INTRO_PID=$!
     E2E_PIDS+=("$E2E_INTRO_PID")
     E2E_WINDOW=""

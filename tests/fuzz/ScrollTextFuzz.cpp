@@ -3,8 +3,7 @@
 // running the scroller must stay inside the arrays and end.
 #include "MainUnit.h"
 #include "effects/Glyphs.h"
-#include "platform/Clock.h"
-#include "platform/HeadlessScreen.h"
+#include "headless/HeadlessIntro.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -71,17 +70,15 @@ struct Harness {
     Harness() {
         setenv("TMPDIR", workspace.Path().c_str(), 1);
         const auto inside = workspace.Enter();
-        application = std::make_unique<TApplication>(screen, clock);
-        application->CreateForm(form);
+        intro = std::make_unique<HeadlessIntro>(StepPace::PerSecond(60));
+        form = &intro->CreateForm();
     }
     ~Harness() {
         const auto inside = workspace.Enter();
-        application.reset();
+        intro.reset();
     }
     Workspace workspace;
-    FakeClock clock;
-    HeadlessScreen screen{&clock};
-    std::unique_ptr<TApplication> application;
+    std::unique_ptr<HeadlessIntro> intro;
     TfrmMain* form = nullptr;
 };
 

@@ -160,6 +160,15 @@ TEST_F(BassModTest, WriteBlockToFileReplacesAndWritesEmptyBlocks) {
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(BassModTest, WithoutALibraryNothingIsWrittenAndNothingPlays) {
+    TBassMOD player(nullptr, {});
+    EXPECT_FALSE(player.PlayModule(module));
+    EXPECT_FALSE(player.FActive);
+    player.StopModule();
+    EXPECT_TRUE(tmp.Entries().empty());
+    EXPECT_TRUE(log.Calls().empty());
+}
+
 TEST_F(BassModTest, StopBeforePlayAndDeleteWhenGoneDoNothingButTidyUp) {
     auto player = Player("stub_complete");
     player->DeleteTempFiles();
@@ -174,7 +183,10 @@ struct UnusableTempDir {
     ScopedEnv tmpdir{"TMPDIR", holder.Path() + "/missing"};
 };
 
-class FailingMusicStart : private UnusableTempDir, public IntroFixture {};
+class FailingMusicStart : private UnusableTempDir, public IntroFixture {
+protected:
+    FailingMusicStart() : IntroFixture(MusicStart::ThroughLibrary) {}
+};
 
 TEST_F(FailingMusicStart, IsReportedOnceAndTheIntroRunsOn) {
     ::testing::internal::CaptureStderr();

@@ -4,6 +4,8 @@
 
 #include "CaptureOptions.h"
 #include "ProgressBar.h"
+#include "headless/HeadlessIntro.h"
+#include "platform/FrameView.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,8 +16,8 @@
 class CaptureSink {
 public:
     virtual ~CaptureSink() = default;
-    // What the screen shows after the tick's frame step: 320 x 240 RGB565.
-    virtual void Frame(std::int32_t tick, std::span<const std::uint16_t> pixels) = 0;
+    // What the screen shows after the tick's frame step.
+    virtual void Frame(std::int32_t tick, const FrameView& frame) = 0;
     // The music played during the tick, interleaved stereo at the mixing rate (nothing before tick 100).
     virtual void Audio(std::span<const std::int16_t> samples) = 0;
 };
@@ -28,7 +30,8 @@ struct CaptureSummary {
     std::int64_t MusicStartDelay = 0;  // sample frames from tick 0 to the music start
 };
 
-// Runs the intro as options say; audio is rendered only when options.WantsAudio(). The intro
-// is gone (music stopped, temp files removed) when this returns or raises.
+// Runs the intro as options say; audio is rendered only when options.WantsAudio(), beside the
+// intro's own music start, which music says whether to play. The intro is gone (music stopped,
+// temp files removed) when this returns or raises.
 CaptureSummary RunCapture(const CaptureOptions& options, CaptureSink& sink, ProgressBar& progress,
-                          const std::atomic<bool>* stop = nullptr);
+                          const std::atomic<bool>* stop = nullptr, MusicStart music = MusicStart::Skipped);

@@ -22,19 +22,7 @@ std::int32_t ParseNumber(const std::string& option, std::string_view text, std::
     return value;
 }
 
-std::vector<std::int32_t> ParseTickList(const std::string& option, const std::string& text, std::int32_t lowest) {
-    std::vector<std::int32_t> ticks;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        const std::string_view item(text.data() + start, (comma == std::string::npos ? text.size() : comma) - start);
-        ticks.push_back(ParseNumber(option, item, lowest, INT32_MAX - 1));
-        if (comma == std::string::npos) return ticks;
-        start = comma + 1;
-    }
-}
-
-std::int32_t ParseKeyTick(const std::string& option, const std::string& text) {
+std::int32_t ParseKeyTick(const std::string& option, std::string_view text) {
     try {
         return ParseNumber(option, text, FirstKeyTick, INT32_MAX - 1);
     } catch (const OptionError&) {
@@ -43,9 +31,22 @@ std::int32_t ParseKeyTick(const std::string& option, const std::string& text) {
         const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error == std::errc() && stop == text.data() + text.size() && value < FirstKeyTick) {
             throw OptionError(option + ": the intro takes keys only from tick " + std::to_string(FirstKeyTick) +
-                              " on, not at tick " + text);
+                              " on, not at tick " + std::string(text));
         }
         throw;
+    }
+}
+
+// A comma-separated list, each item read by parseTick.
+template <class ParseTick>
+std::vector<std::int32_t> ParseTickList(std::string_view text, const ParseTick& parseTick) {
+    std::vector<std::int32_t> ticks;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        ticks.push_back(parseTick(text.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+        if (comma == std::string_view::npos) return ticks;
+        start = comma + 1;
     }
 }
 
@@ -66,18 +67,17 @@ CaptureOptions ParseCaptureOptions(const std::vector<std::string>& arguments) {
          }},
         {"--space",
          [&](auto& o, auto& v) {
-             std::size_t start = 0;
-             while (true) {
-                 const std::size_t comma = v.find(',', start);
-                 options.SpaceTicks.push_back(ParseKeyTick(o, v.substr(start, comma - start)));
-                 if (comma == std::string::npos) break;
-                 start = comma + 1;
-             }
+             const auto ticks = ParseTickList(v, [&o](std::string_view item) { return ParseKeyTick(o, item); });
+             options.SpaceTicks.insert(options.SpaceTicks.end(), ticks.begin(), ticks.end());
          }},
         {"--frames", [&](auto& o, auto& v) { options.FrameLimit = ParseNumber(o, v, 1, INT32_MAX); }},
         {"--scale", [&](auto& o, auto& v) { options.Scale = ParseNumber(o, v, 1, HighestScale); }},
         {"--png-dir", [&](auto&, auto& v) { options.PngDir = v; }},
-        {"--png-ticks", [&](auto& o, auto& v) { options.PngTicks = ParseTickList(o, v, 0); }},
+        {"--png-ticks",
+         [&](auto& o, auto& v) {
+             options.PngTicks =
+                 ParseTickList(v, [&o](std::string_view item) { return ParseNumber(o, item, 0, INT32_MAX - 1); });
+         }},
         {"--y4m", [&](auto&, auto& v) { options.Y4mPath = v; }},
         {"--chroma",
          [&](auto& o, auto& v) {

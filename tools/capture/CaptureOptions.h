@@ -1,13 +1,13 @@
 // The capture tool's command line: what to capture, and where to write it.
 #pragma once
 
+#include "Chroma.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-enum class Chroma { Subsampled420, Full444 };
 
 struct CaptureOptions {
     // Frames per second the capture stands for: the intro's speed.

@@ -1,6 +1,6 @@
 #include "CaptureOutputs.h"
 
-#include "BassMOD.h"
+#include "MusicSettings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -43,7 +43,7 @@ CaptureOutputs::CaptureOutputs(const CaptureOptions& options) : options_(options
     }
     if (!options_.Mp4Path.empty()) mp4Work_ = std::make_unique<TempDir>("velmora-capture");
     wavPath_ = !options_.WavPath.empty() ? options_.WavPath : mp4Work_ ? mp4Work_->Path() + MusicFile : "";
-    if (!wavPath_.empty()) wav_ = std::make_unique<WavWriter>(wavPath_, TBassMOD::MixRate, 2);
+    if (!wavPath_.empty()) wav_ = std::make_unique<WavWriter>(wavPath_, MusicMixRate, 2);
     if (mp4Work_) {
         encoder_ = std::make_unique<FfmpegProcess>(ffmpeg_, EncodeVideoArguments(mp4Work_->Path() + VideoFile), true);
         // H.264 players expect 4:2:0; at scale 2 and up every 2x2 block is one intro pixel anyway.
@@ -56,10 +56,10 @@ CaptureOutputs::~CaptureOutputs() {
     if (y4mFile_ != nullptr && y4mFile_ != stdout) std::fclose(y4mFile_);
 }
 
-void CaptureOutputs::Frame(std::int32_t tick, std::span<const std::uint16_t> pixels) {
-    if (png_) png_->Frame(tick, pixels);
-    if (y4m_) y4m_->WriteFrame(pixels);
-    if (encoderVideo_) encoderVideo_->WriteFrame(pixels);
+void CaptureOutputs::Frame(std::int32_t tick, const FrameView& frame) {
+    if (png_) png_->Frame(tick, frame);
+    if (y4m_) y4m_->WriteFrame(frame);
+    if (encoderVideo_) encoderVideo_->WriteFrame(frame);
 }
 
 void CaptureOutputs::Audio(std::span<const std::int16_t> samples) {

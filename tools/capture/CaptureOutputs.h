@@ -22,7 +22,7 @@ public:
     explicit CaptureOutputs(const CaptureOptions& options);
     ~CaptureOutputs() override;
 
-    void Frame(std::int32_t tick, std::span<const std::uint16_t> pixels) override;
+    void Frame(std::int32_t tick, const FrameView& frame) override;
     void Audio(std::span<const std::int16_t> samples) override;
 
     // Completes every file; for --mp4, runs the final ffmpeg step.

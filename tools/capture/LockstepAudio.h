@@ -1,5 +1,6 @@
 // The tune rendered beside the frames, as the intro's music library plays it from the music
-// start tick on: the same player, the same settings, only no sound device and no real time.
+// start tick on: the same player with the same settings, reached through its second entry
+// point (direct calls, no sound device, no real time) instead of the library's exports.
 #pragma once
 
 #include <cstdint>

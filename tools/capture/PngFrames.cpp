@@ -23,9 +23,9 @@ std::string PngFrames::FileName(std::int32_t tick) {
     return name;
 }
 
-void PngFrames::Frame(std::int32_t tick, std::span<const std::uint16_t> pixels) {
+void PngFrames::Frame(std::int32_t tick, const FrameView& frame) {
     if (!ticks_.empty() && std::find(ticks_.begin(), ticks_.end(), tick) == ticks_.end()) return;
-    ScaleFrame(pixels, scale_, scaled_);
+    ScaleFrame(frame, scale_, scaled_);
     rgb_.resize(scaled_.Pixels.size() * 3);
     for (std::size_t i = 0; i < scaled_.Pixels.size(); ++i) {
         const Rgb c = ExpandRgb565(scaled_.Pixels[i]);

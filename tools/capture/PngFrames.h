@@ -13,7 +13,7 @@ public:
     // Creates the directory when needed; ticks empty means every frame. Raises std::runtime_error.
     PngFrames(std::string directory, std::vector<std::int32_t> ticks, int scale);
 
-    void Frame(std::int32_t tick, std::span<const std::uint16_t> pixels);
+    void Frame(std::int32_t tick, const FrameView& frame);
 
     static std::string FileName(std::int32_t tick);
 

@@ -2,13 +2,10 @@
 #pragma once
 
 #include "platform/DXDraw.h"
+#include "platform/FrameView.h"
 
 #include <cstdint>
-#include <span>
 #include <vector>
-
-constexpr int FrameWidth = 320;
-constexpr int FrameHeight = 240;
 
 struct ScaledFrame {
     int Width = 0;
@@ -16,8 +13,8 @@ struct ScaledFrame {
     std::vector<std::uint16_t> Pixels;
 };
 
-// source holds FrameWidth x FrameHeight pixels, top row first.
-void ScaleFrame(std::span<const std::uint16_t> source, int scale, ScaledFrame& target);
+// Raises std::invalid_argument when the source's pixels do not fill its size.
+void ScaleFrame(const FrameView& source, int scale, ScaledFrame& target);
 
 struct Rgb {
     std::uint8_t R;

@@ -9,10 +9,7 @@
 #include <stdexcept>
 
 Y4mWriter::Y4mWriter(std::FILE* stream, std::string name, int rate, int scale, Chroma chroma)
-    : stream_(stream), name_(std::move(name)), scale_(scale), chroma_(chroma) {
-    const std::string header = Header(FrameWidth * scale, FrameHeight * scale, rate, chroma);
-    Put(std::vector<std::uint8_t>(header.begin(), header.end()));
-}
+    : stream_(stream), name_(std::move(name)), rate_(rate), scale_(scale), chroma_(chroma) {}
 
 std::string Y4mWriter::Header(int width, int height, int rate, Chroma chroma) {
     return "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" + std::to_string(rate) +
@@ -46,10 +43,18 @@ const ComponentTable& Components() {
 
 }  // namespace
 
-void Y4mWriter::WriteFrame(std::span<const std::uint16_t> pixels) {
+void Y4mWriter::WriteFrame(const FrameView& frame) {
     const ComponentTable& table = Components();
-    ScaleFrame(pixels, scale_, scaled_);
+    ScaleFrame(frame, scale_, scaled_);
     const std::vector<std::uint16_t>& scaled = scaled_.Pixels;
+    if (chroma_ == Chroma::Subsampled420 && (scaled_.Width % 2 != 0 || scaled_.Height % 2 != 0)) {
+        throw std::invalid_argument("4:2:0 needs a frame of even width and height");
+    }
+    if (!headerWritten_) {
+        const std::string header = Header(scaled_.Width, scaled_.Height, rate_, chroma_);
+        Put(std::vector<std::uint8_t>(header.begin(), header.end()));
+        headerWritten_ = true;
+    }
 
     luma_.resize(scaled.size());
     for (std::size_t i = 0; i < scaled.size(); ++i) luma_[i] = table.Luma[scaled[i]];
@@ -61,7 +66,6 @@ void Y4mWriter::WriteFrame(std::span<const std::uint16_t> pixels) {
             cr_[i] = table.Cr[scaled[i]];
         }
     } else {
-        // Both dimensions are even at every scale (320 x 240 times a whole number).
         const auto width = static_cast<std::size_t>(scaled_.Width);
         cb_.resize(scaled.size() / 4);
         cr_.resize(scaled.size() / 4);

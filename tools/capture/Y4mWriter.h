@@ -2,7 +2,7 @@
 // chroma either full (4:4:4) or averaged over 2x2 blocks (4:2:0, centred siting).
 #pragma once
 
-#include "CaptureOptions.h"
+#include "Chroma.h"
 #include "ScaledFrame.h"
 
 #include <array>
@@ -14,10 +14,11 @@
 
 class Y4mWriter {
 public:
-    // Writes the stream header; the stream is not closed here. Raises std::runtime_error.
+    // The stream is not closed here. Writing raises std::runtime_error.
     Y4mWriter(std::FILE* stream, std::string name, int rate, int scale, Chroma chroma);
 
-    void WriteFrame(std::span<const std::uint16_t> pixels);
+    // The first frame's size is the stream's: the header goes out with it.
+    void WriteFrame(const FrameView& frame);
 
     // The header line for a picture of this size.
     static std::string Header(int width, int height, int rate, Chroma chroma);
@@ -27,7 +28,9 @@ private:
 
     std::FILE* stream_;
     std::string name_;
+    int rate_;
     int scale_;
+    bool headerWritten_ = false;
     Chroma chroma_;
     ScaledFrame scaled_;
     std::vector<std::uint8_t> luma_;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -28,6 +29,15 @@ void InstallSignalHandlers() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The capture renders the music itself. The intro's own music start goes through the music
+// library only when the user named a sound output to hear it on; into nowhere it would only
+// decode the tune a second time.
+MusicStart IntroMusicStart() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const bool heard = driver != nullptr && *driver != '\0' && std::string(driver) != "dummy";
+    return heard ? MusicStart::ThroughLibrary : MusicStart::Skipped;
 }
 
 void Report(const CaptureOptions& options, const CaptureSummary& summary) {
@@ -59,7 +69,7 @@ int main(int argc, char** argv) {
     try {
         CaptureOutputs outputs(options);
         ProgressBar progress(std::cerr, !options.Quiet, options.FrameLimit);
-        const CaptureSummary summary = RunCapture(options, outputs, progress, &interrupted);
+        const CaptureSummary summary = RunCapture(options, outputs, progress, &interrupted, IntroMusicStart());
         progress.Finish(summary.Frames);
         outputs.Finish(summary);
         if (!options.Quiet || summary.Interrupted) Report(options, summary);

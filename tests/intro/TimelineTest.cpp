@@ -16,7 +16,7 @@ constexpr std::int32_t FirstOpenTick = 150;
 class TimelineTest : public IntroFixture {
 protected:
     void RunOpenFrames(int frames) { TickUntil(FirstOpenTick + frames); }
-    std::int32_t SecondRowX() const { return frmMain->TitleGlyphs[40].X; }
+    std::int32_t SecondRowX() const { return frmMain->TitleRowStart(2); }
 
     static std::uint16_t Background(int y) { return y >= 70 && y < 170 ? BandPixel : 0; }
     // The last frame shows entry `entry` with its top-left corner at (x, y), black left out.
@@ -180,27 +180,19 @@ TEST_F(TimelineTest, ExitAfterTheFlyInShutsTheBandAfter157FramesAndClosesAfter20
 // Escape while the rows are still flying in (the last move in is at tick 309).
 TEST_F(TimelineTest, EveryExitEndsWithTheTitleGoneAndTheBandShut) {
     for (const std::int32_t escapeTick : {301, 303, 306, 307, 309, 310}) {
-        FakeClock clock;
-        HeadlessScreen screen{&clock};
-        TApplication application{screen, clock};
-        TfrmMain* form = nullptr;
-        application.CreateForm(form);
-        while (form->TickCount < escapeTick) {
-            clock.AdvanceMillis(15);
-            form->dxTimer->Idle();
-        }
-        screen.Push({ScreenEvent::Kind::KeyDown, VK_ESCAPE});
-        application.ProcessMessages();
-        ASSERT_EQ(form->Quitting, 1) << escapeTick;
+        HeadlessIntro intro(StepPace::EveryMillis(15));
+        const TfrmMain& form = intro.CreateForm();
+        intro.StepUntil(escapeTick);
+        intro.PressKey(VK_ESCAPE);
+        ASSERT_EQ(form.Quitting, 1) << escapeTick;
         int frames = 0;
-        while (!application.Terminated() && frames < 1000) {
-            clock.AdvanceMillis(15);
-            form->dxTimer->Idle();
+        while (!intro.Closed() && frames < 1000) {
+            intro.Step();
             ++frames;
         }
-        EXPECT_TRUE(application.Terminated()) << escapeTick;
-        EXPECT_GT(form->TitleGlyphs[40].X, 320) << escapeTick;
-        EXPECT_EQ(form->Band.Height, 0) << escapeTick;
+        EXPECT_TRUE(intro.Closed()) << escapeTick;
+        EXPECT_GT(form.TitleRowStart(2), 320) << escapeTick;
+        EXPECT_EQ(form.Band.Height, 0) << escapeTick;
         EXPECT_LE(frames, 207 + 9) << "no longer than the fly-in frames it still owed" << escapeTick;
     }
 }

@@ -1,4 +1,4 @@
-#include "WorkingDirectory.h"
+#include "TestDirectories.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 #include "platform/Windows1252.h"

@@ -35,8 +35,9 @@ TEST_F(FrameStepTest, KeysActOnlyAfterTick300AndAreNotRemembered) {
     EXPECT_EQ(frmMain->Quitting, 0);
     EXPECT_EQ(frmMain->ShowFps, 0);
 
+    constexpr std::uint16_t VK_RETURN = 13;
     PressKey('A');
-    PressKey(13);
+    PressKey(VK_RETURN);
     EXPECT_EQ(frmMain->Quitting, 0);
     EXPECT_EQ(frmMain->ShowFps, 0);
 

@@ -48,17 +48,13 @@ TEST_F(FullScreenTest, CreationSwitchesToFullScreenAndEachToggleSwitchesBack) {
 }
 
 // The intro created on a display of the test's making.
-class DisplayChoiceTest : public ::testing::Test {
+class DisplayChoiceTest : public IntroFixture {
 protected:
+    DisplayChoiceTest() : IntroFixture(DeferForm{}) {}
     void Create(const std::function<void(HeadlessScreen&)>& display) {
         display(screen);
-        application.Title = "velmora test";
-        application.CreateForm(form);
+        CreateForm();
     }
-    FakeClock clock;
-    HeadlessScreen screen{&clock};
-    TApplication application{screen, clock};
-    TfrmMain* form = nullptr;
 };
 
 TEST_F(DisplayChoiceTest, ListedSixteenBitModeIsSwitchedTo) {
@@ -88,21 +84,19 @@ TEST_F(DisplayChoiceTest, NoFullScreenAtAllIsReportedAndLeavesTheIntroInert) {
     });
     ASSERT_EQ(screen.Errors(), std::vector<std::string>{"velmora test: Display mode cannot be changed (320x240 16bit)"});
     EXPECT_FALSE(screen.FullScreen());
-    EXPECT_FALSE(form->dxDraw->Initialized());
-    EXPECT_FALSE(form->dxTimer->Enabled());
-    EXPECT_EQ(form->GetBorderStyle(), BorderStyle::None) << "the switch's settings stay";
-    for (int i = 0; i < 200; ++i) {
-        clock.AdvanceMillis(15);
-        form->dxTimer->Idle();
-    }
-    EXPECT_EQ(form->TickCount, 0);
+    EXPECT_FALSE(frmMain->dxDraw->Initialized());
+    EXPECT_FALSE(frmMain->dxTimer->Enabled());
+    EXPECT_EQ(frmMain->GetBorderStyle(), BorderStyle::None) << "the switch's settings stay";
+    for (int i = 0; i < 200; ++i) Tick();
+    EXPECT_EQ(frmMain->TickCount, 0);
     screen.Push({ScreenEvent::Kind::CloseRequested});
-    application.Run();
-    EXPECT_TRUE(application.Terminated()) << "closing the window still ends the program";
+    Application.Run();
+    EXPECT_TRUE(Application.Terminated()) << "closing the window still ends the program";
 }
 
 TEST_F(DisplayChoiceTest, EndOfTheProgramGivesTheDesktopItsModeBack) {
     {
+        // An application of its own on the fixture's screen, so the screen outlives it.
         FakeClock ownClock;
         TApplication ownApplication{screen, ownClock};
         TfrmMain* ownForm = nullptr;

@@ -1,5 +1,3 @@
-#include "platform/Application.h"
-#include "platform/Form.h"
 #include "platform/HeadlessScreen.h"
 #include "platform/ImageList.h"
 
@@ -49,12 +47,9 @@ protected:
         return count;
     }
 
-    FakeClock clock;
-    HeadlessScreen screen{&clock};
-    TApplication application{screen, clock};
-    TForm form{application};
-    TDXDraw dxDraw{form};
-    TDXImageList imageList{form};
+    HeadlessScreen screen;
+    TDXDraw dxDraw{screen};
+    TDXImageList imageList{nullptr};
 };
 
 TEST_F(DrawRotateTest, QuarterTurnsMoveEveryPixelAboutTheCentreClockwise) {

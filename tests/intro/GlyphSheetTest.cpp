@@ -41,12 +41,10 @@ TEST(GlyphSheetTest, CharactersMapToTheirEntries) {
     EXPECT_EQ(GlyphEntry('\t'), -1);
 }
 
-class SliceTest : public IntroFixture {};
-
-TEST_F(SliceTest, FirstIndexAtTheEndAppendsCellsRowByRowWithoutGaps) {
-    TDXImageList list(*frmMain);
+TEST(SliceTest, FirstIndexAtTheEndAppendsCellsRowByRowWithoutGaps) {
+    TDXImageList list(nullptr);
     list.Items.Add().Name = "keep";
-    TDXDIB sheet(*frmMain);
+    TDXDIB sheet(nullptr);
     sheet.DIB = TBitmap(6, 4);
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 6; ++x) sheet.DIB.SetPixel(x, y, RGB(static_cast<std::uint8_t>(y / 2 * 3 + x / 2 + 1), 0, 0));
@@ -64,9 +62,9 @@ TEST_F(SliceTest, FirstIndexAtTheEndAppendsCellsRowByRowWithoutGaps) {
     }
 }
 
-TEST_F(SliceTest, RefusesAGapInTheListOrAGridBeyondTheSheet) {
-    TDXImageList list(*frmMain);
-    TDXDIB sheet(*frmMain);
+TEST(SliceTest, RefusesAGapInTheListOrAGridBeyondTheSheet) {
+    TDXImageList list(nullptr);
+    TDXDIB sheet(nullptr);
     sheet.DIB = TBitmap(6, 4);
     EXPECT_THROW(SliceGlyphSheet(sheet, list, 2, 2, 1, 1, 1, clBlack, true), Exception) << "index past the end";
     EXPECT_THROW(SliceGlyphSheet(sheet, list, 2, 2, 3, 3, 0, clBlack, true), Exception) << "rows past the sheet";

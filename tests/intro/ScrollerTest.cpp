@@ -1,5 +1,5 @@
 #include "IntroFixture.h"
-#include "WorkingDirectory.h"
+#include "TestDirectories.h"
 #include "effects/Glyphs.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +46,9 @@ protected:
     // Steps the scroller on its own until the next pass has begun.
     void RunToNextPass() {
         for (int frames = 0; frames < 200'000; ++frames) {
-            const int before = frmMain->ScrollFirst;
+            const int before = frmMain->ScrollerPassesBegun();
             frmMain->StepScroller();
-            if (frmMain->ScrollFirst < before) return;
+            if (frmMain->ScrollerPassesBegun() > before) return;
         }
         FAIL() << "no new pass";
     }

@@ -1,0 +1,48 @@
+#include "HeadlessIntro.h"
+
+#include <stdexcept>
+
+HeadlessIntro::HeadlessIntro(StepPace pace, MusicStart music) : pace_(pace), music_(music) {}
+
+TfrmMain& HeadlessIntro::CreateForm() {
+    application_.Initialize();
+    if (music_ == MusicStart::ThroughLibrary) {
+        application_.CreateForm(form_);
+    } else {
+        application_.CreateForm(form_, std::span<const std::uint8_t>{});
+    }
+    black_.assign(static_cast<std::size_t>(form_->dxDraw->SurfaceWidth * form_->dxDraw->SurfaceHeight), 0);
+    return *form_;
+}
+
+TfrmMain& HeadlessIntro::Start() {
+    CreateForm();
+    // The application has reported why on standard error already, as the intro does.
+    if (!form_->dxTimer->Enabled()) throw std::runtime_error("the intro could not start (the error above)");
+    return *form_;
+}
+
+void HeadlessIntro::PressKey(std::uint16_t key) {
+    screen_.Push({ScreenEvent::Kind::KeyDown, key});
+    application_.ProcessMessages();
+}
+
+void HeadlessIntro::Step() {
+    ++steps_;
+    // Each step's time is counted from the start, so rounding never adds up to drift.
+    const std::uint64_t due = start_ + (steps_ * 2 * pace_.Micros + pace_.Steps) / (2 * pace_.Steps);
+    const std::uint64_t now = clock_.NowMicros();
+    if (due > now) clock_.Advance(due - now);
+    application_.DoIdle();
+}
+
+void HeadlessIntro::StepUntil(std::int32_t tickCount) {
+    while (form_->TickCount < tickCount) Step();
+}
+
+FrameView HeadlessIntro::Frame() const {
+    if (screen_.LastFrame().empty()) {
+        return {form_->dxDraw->SurfaceWidth, form_->dxDraw->SurfaceHeight, black_};
+    }
+    return {screen_.LastFrameWidth(), screen_.LastFrameHeight(), screen_.LastFrame()};
+}

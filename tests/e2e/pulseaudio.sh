@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The intro's sound through a real sound server, as on a desktop: a private PulseAudio with a
+# null sink, the intro with no SDL_AUDIODRIVER at all, and the sink's monitor recorded by parec.
+# The music must be there, start when tick 100 is shown (within one audio buffer plus the
+# server's latency), play without dropouts and have the level of the capture's WAV.
+# Usage: pulseaudio.sh INTRO CAPTURE SOUND_PROBE
+source "$(dirname "$0")/lib.sh"
+intro=$(realpath "$1")
+capture=$(realpath "$2")
+probe=$(realpath "$3")
+buffer_ms=92.9  # the music library's 4,096 frames at 44.1 kHz
+
+e2e_start_display 320x240x24
+cd "$E2E_WORK"
+# The screen is the measuring instrument: keep other people's work from delaying what it shows.
+# (Only root may raise priorities; without that the test still runs, at the machine's mercy.)
+renice -n -10 -p "${E2E_PIDS[0]}" >/dev/null 2>&1 || true
+
+# The reference: the same tune as the capture renders it, from tick 100 on.
+"$capture" --frames 1000 --wav reference.wav --quiet
+
+# A private server: its own runtime directory (where clients find its socket) and home (its
+# cookie), no D-Bus, nothing loaded but a null sink and the native protocol. Run as root, as
+# CI does, it warns and goes on; it cannot reach rtkit, so it gets the real-time scheduling a
+# desktop gives its sound server directly.
+export XDG_RUNTIME_DIR="$E2E_WORK/runtime" HOME="$E2E_WORK/home"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio --daemonize=no --exit-idle-time=-1 -n --realtime=no --high-priority=no \
+    --log-target=stderr -L "module-null-sink sink_name=velmora rate=44100 format=s16le channels=2" \
+    -L "module-native-protocol-unix auth-anonymous=1" 2>pulseaudio.log &
+E2E_PIDS+=($!)
+e2e_wait_for pactl info || e2e_fail "pulseaudio did not start: $(cat pulseaudio.log)"
+chrt -a -r -p 20 "${E2E_PIDS[-1]}" 2>/dev/null || true
+
+value() { sed -n "s/^$1=//p" "$2"; }
+
+# One run of the intro, recorded from before it starts; writes probe-N.out and sets FAULT to
+# what was wrong with it (empty when nothing was).
+listen() {
+    local run=$1 out="probe-$1.out"
+    mkfifo "monitor-$run"
+    nice -n -10 "$probe" "recording-$run.raw" reference.wav <"monitor-$run" >"$out" 2>"probe-$run.err" &
+    local probe_pid=$!
+    E2E_PIDS+=("$probe_pid")
+    nice -n -10 parec -d velmora.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=5 \
+        >"monitor-$run" 2>"parec-$run.log" &
+    local parec_pid=$!
+    E2E_PIDS+=("$parec_pid")
+
+    E2E_SYSTEM_AUDIO=1 e2e_start_intro "$intro"
+    playing() { [ -n "$(pactl list short sink-inputs)" ]; }
+    e2e_wait_for playing || e2e_fail "the intro never played to the sound server: $(cat "$E2E_WORK/intro.err")"
+    sleep 2
+    # The server's latency for the intro's stream: what it holds of it plus the sink's own.
+    SERVER_US=$(pactl list sink-inputs | awk '/Buffer Latency:|Sink Latency:/ { sum += $3 } END { print sum + 0 }')
+    sleep 4
+    kill -TERM "$E2E_INTRO_PID"
+    e2e_wait_intro 15
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
+    sleep 0.5  # the last of the music through the monitor
+    kill "$parec_pid"
+    timeout 30 tail --pid="$probe_pid" -f /dev/null || e2e_fail "the probe did not finish"
+    wait "$probe_pid" || e2e_fail "probe: $(cat "probe-$run.err")"
+    sed "s/^/run $run: /" "$out"
+
+    local delay tick limit
+    delay=$(value delay_ms "$out")
+    tick=$(value tick_ms "$out")
+    limit=$(awk -v b="$buffer_ms" -v s="$SERVER_US" -v t="$tick" 'BEGIN { print b + s / 1000 + t }')
+    echo "run $run: server latency $((SERVER_US / 1000)) ms; tick 100 to the first audible sample $delay ms (limit $limit ms)"
+    FAULT=""
+    # Tick 100 is dated from the band's frames to within a tick.
+    awk -v d="$delay" -v t="$tick" -v l="$limit" 'BEGIN { exit !(d >= -t && d <= l) }' ||
+        FAULT="the music does not start with tick 100: $delay ms"
+    awk -v m="$(value music_ms "$out")" 'BEGIN { exit !(m > 4000) }' ||
+        FAULT="only $(value music_ms "$out") ms of music"
+    awk -v g="$(value longest_gap_ms "$out")" -v r="$(value reference_gap_ms "$out")" 'BEGIN { exit !(g <= r + 1) }' ||
+        FAULT="a dropout: $(value longest_gap_ms "$out") ms of silence inside the music"
+    awk -v db="$(value level_db "$out")" 'BEGIN { exit !(db > -1 && db < 1) }' ||
+        FAULT="level $(value level_db "$out") dB against the capture's WAV"
+}
+
+# Seven people's builds on two cores can starve any process for tens of milliseconds; a fault
+# of the intro's own shows in every run, so a second run decides.
+listen 1
+if [ -n "$FAULT" ]; then
+    echo "run 1: $FAULT; listening again"
+    listen 2
+    [ -z "$FAULT" ] || e2e_fail "$FAULT"
+fi
+echo "pulseaudio end-to-end: ok"

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Debian package as Debian's own checks and a user see it: built by cpack from the build
+# tree, accepted by lintian without errors, its desktop entry and metainfo valid and pointing
+# at what it installs, and its capture tool, unpacked into a private root (never installed on
+# this machine), rendering the golden frames from the packaged files alone.
+# Usage: deb.sh BUILD_DIR
+set -euo pipefail
+build=$(realpath "$1")
+golden="$(cd "$(dirname "$0")/../golden" && pwd)"
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-deb.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    fail "cpack: $(cat "$work/cpack.log")"
+deb=$(ls "$work"/out/velmora_*_*.deb)
+[[ $(basename "$deb") =~ ^velmora_[0-9.]+-[0-9]+_$(dpkg --print-architecture)\.deb$ ]] || fail "package name $(basename "$deb")"
+
+# Errors fail; warnings are listed for a person to read (the README says why each is kept).
+lintian --fail-on error "$deb" 2>/dev/null >"$work/lintian.txt" || fail "lintian: $(cat "$work/lintian.txt")"
+sed 's/^/lintian: /' "$work/lintian.txt"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+# One version everywhere: the package's, the changelog's and the metainfo's newest release.
+version=$(dpkg-deb -f "$deb" Version)
+changelog=$(zcat "$root/usr/share/doc/velmora/changelog.Debian.gz" | sed -n '1s/.*(\(.*\)).*/\1/p')
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root"/usr/share/metainfo/*.metainfo.xml | head -n 1)
+[ "$changelog" = "$version" ] && [ "$release" = "${version%-*}" ] ||
+    fail "versions differ: package $version, changelog $changelog, metainfo $release"
+desktop=$(ls "$root"/usr/share/applications/*.desktop)
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.txt" 2>&1 ||
+    fail "appstreamcli: $(cat "$work/appstream.txt")"
+
+# A menu entry works only if its program and its icon are where the desktop looks for them.
+program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -x "$root/usr/games/$program" ] || [ -x "$root/usr/bin/$program" ] || fail "Exec=$program is not installed"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+for size in 48 256; do
+    [ "$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x$size/apps/$icon.png")" = "${size}x$size" ] ||
+        fail "no ${size}x$size icon named $icon"
+done
+
+# The packaged capture tool, from an empty directory, with nothing of the build tree in reach.
+mapfile -t arguments < <(sed -e 's/#.*//' "$golden/capture.args" | tr -s ' \t' '\n\n' | grep -v '^$')
+mkdir "$work/run" "$work/tmp"
+(cd "$work/run" && env -i PATH=/usr/bin:/bin HOME="$work/run" TMPDIR="$work/tmp" \
+    "$root/usr/bin/velmora-capture" "${arguments[@]}" --png-dir "$work/frames" --quiet) ||
+    fail "the packaged velmora-capture failed"
+for frame in "$golden"/frame-*.png; do
+    name=$(basename "$frame")
+    [ -f "$work/frames/$name" ] || fail "the packaged capture did not write $name"
+    difference=$(compare -metric AE "$frame" "$work/frames/$name" null: 2>&1) || true
+    [ "$difference" = 0 ] || fail "$name differs from the golden frame in $difference pixels"
+done
+echo "package: ok ($(basename "$deb"), $(ls "$golden"/frame-*.png | wc -l) golden frames)"
