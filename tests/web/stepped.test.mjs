@@ -3,7 +3,7 @@
 // native capture's PNGs, and the tick the intro closes on.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { openBrowser } from './support/browser.mjs';
@@ -20,8 +20,9 @@ after(async () => {
   if (scratch) await rm(scratch, { recursive: true, force: true });
 });
 
-// Steps the page's intro with the keys of the capture until it closes; compares the frame of each
-// tick's frame in the page. Returns the close tick and, per tick, the differing pixels.
+// Steps the page's intro as the capture steps the program, with its keys, until it closes (or up
+// to run.until); compares the frame of each reference tick in the wasm frame buffer and on the
+// canvas. Returns whether it started, the close tick and the differing pixels per tick.
 function stepAndCompare(run) {
   return (async () => {
     const decode = async (base64) => {
@@ -48,7 +49,7 @@ function stepAndCompare(run) {
     const canvas = document.querySelector('#screen').getContext('2d');
     const frames = {};
     let closedOn = null;
-    for (let tick = 0; tick < 5000 && closedOn === null; ++tick) {
+    for (let tick = 0; tick < (run.until ?? 5000) && closedOn === null; ++tick) {
       if (run.space.includes(tick)) m._velmora_key(32);
       if (tick === run.escape) m._velmora_key(27);
       if (m._velmora_step() === 0) closedOn = tick;
@@ -65,15 +66,23 @@ function stepAndCompare(run) {
   })();
 }
 
+// The native capture's PNGs in dir, base64 by tick.
+async function framesIn(dir) {
+  const frames = {};
+  for (const name of await readdir(dir)) {
+    const tick = /^frame-(\d+)\.png$/.exec(name)?.[1];
+    if (tick) frames[Number(tick)] = (await readFile(join(dir, name))).toString('base64');
+  }
+  return frames;
+}
+
 test('stepped like the capture, the page shows its frames and closes on its tick', async (t) => {
   const args = await goldenArgs();
-  const native = await capture([...args, '--png-dir', scratch]);
+  const dir = join(scratch, 'golden');
+  await mkdir(dir);
+  const native = await capture([...args, '--png-dir', dir]);
   assert.ok(native.closed, 'the native capture closes');
-  const reference = {};
-  for (const name of await readdir(scratch)) {
-    const tick = /^frame-(\d+)\.png$/.exec(name)?.[1];
-    if (tick) reference[Number(tick)] = (await readFile(join(scratch, name))).toString('base64');
-  }
+  const reference = await framesIn(dir);
   const run = {
     rate: Number(option(args, '--rate')),
     escape: Number(option(args, '--escape')),
@@ -89,4 +98,19 @@ test('stepped like the capture, the page shows its frames and closes on its tick
   assert.equal(result.closedOn, native.frames - 1, 'the tick the intro closes on');
   t.diagnostic(`ticks compared: ${Object.keys(reference).join(', ')}; closed on tick ${result.closedOn}`);
   assert.deepEqual(page.errors, []);
+});
+
+test('own texts chosen on the start screen show as the program shows them from velmora.dll', async () => {
+  const dir = join(scratch, 'texts');
+  await mkdir(dir);
+  const texts = join(dir, 'velmora.dll');
+  await writeFile(texts, ['a note', 'Our very own title, first row.          ',
+    '  and its second row, \xd6 \xe4 \xdf !           ', 'Our own scroll text! '].join('\r\n'), 'latin1');
+  await capture(['--rate', '60', '--frames', '320', '--png-ticks', '240,319', '--png-dir', dir], dir);
+
+  const page = await browser.open();
+  await (await page.$('#texts-file')).uploadFile(texts);
+  await page.waitForFunction(() => !document.querySelector('#texts-chosen').hidden);
+  const result = await page.evaluate(stepAndCompare, { rate: 60, escape: -1, space: [], until: 320, reference: await framesIn(dir) });
+  assert.deepEqual(result.frames, { 240: { wasm: 0, canvas: 0 }, 319: { wasm: 0, canvas: 0 } }, 'differing pixels per tick');
 });

@@ -3,9 +3,9 @@ import { execFile } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import { promisify } from 'node:util';
 
-// Runs velmora-capture with args; what its closing report says.
-export async function capture(args) {
-  const { stderr } = await promisify(execFile)(process.env.VELMORA_CAPTURE, args);
+// Runs velmora-capture with args in the working directory cwd; what its closing report says.
+export async function capture(args, cwd = undefined) {
+  const { stderr } = await promisify(execFile)(process.env.VELMORA_CAPTURE, args, { cwd });
   const frames = Number(/velmora-capture: (\d+) frames/.exec(stderr)?.[1]);
   return { frames, closed: /the intro closed on the last frame/.test(stderr) };
 }
