@@ -1,8 +1,15 @@
 #include "BASSMOD_Dynamic.h"
 
+#include "platform/TempDir.h"
+
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 void* MusicLibraryHandle = nullptr;
+
+namespace {
+std::string bindError;
+}  // namespace
 
 #define VELMORA_DEFINE_ENTRY_POINT(result, name, parameters) result(*name) parameters = nullptr;
 BASSMOD_ENTRY_POINTS(VELMORA_DEFINE_ENTRY_POINT)
@@ -11,13 +18,21 @@ BASSMOD_ENTRY_POINTS(VELMORA_DEFINE_ENTRY_POINT)
 bool BindMusicLibrary(const std::string& directory, const std::string& fileName) {
     if (MusicLibraryHandle != nullptr) return true;
     // A bare file name would make the loader search its library path: only a named directory counts.
-    if (directory.empty()) return false;
+    if (directory.empty()) {
+        bindError = "no directory given";
+        return false;
+    }
 
     const std::string path = (directory.back() == '/' ? directory : directory + '/') + fileName;
     // RTLD_LOCAL: the library's names stay out of the program's namespace, so a second copy
     // loaded from another path never resolves to this one's symbols.
     MusicLibraryHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (MusicLibraryHandle == nullptr) return false;
+    if (MusicLibraryHandle == nullptr) {
+        // The loader names the file first; the caller knows which file it gave.
+        const std::string said = dlerror();
+        bindError = said.starts_with(path + ": ") ? said.substr(path.size() + 2) : said;
+        return false;
+    }
 
     // Every name is looked up, even after one is missing.
 #define VELMORA_LOOK_UP(result, name, parameters) \
@@ -26,7 +41,11 @@ bool BindMusicLibrary(const std::string& directory, const std::string& fileName)
 #undef VELMORA_LOOK_UP
 
     bool complete = true;
-#define VELMORA_CHECK(result, name, parameters) complete = complete && name != nullptr;
+#define VELMORA_CHECK(result, name, parameters) \
+    if (complete && name == nullptr) {           \
+        complete = false;                        \
+        bindError = "it lacks " #name;           \
+    }
     BASSMOD_ENTRY_POINTS(VELMORA_CHECK)
 #undef VELMORA_CHECK
     if (!complete) {
@@ -35,6 +54,20 @@ bool BindMusicLibrary(const std::string& directory, const std::string& fileName)
     }
     return MusicLibraryHandle != nullptr;
 }
+
+// The loader opens the file again by the path of its handle, which leads to this very file.
+bool BindMusicLibraryFile(const UniqueFd& file) { return BindMusicLibrary("/proc/self/fd", std::to_string(file.Get())); }
+
+bool BindMusicLibraryImage(std::span<const std::uint8_t> image) {
+    const UniqueFd file(memfd_create("BassMod.dll", MFD_CLOEXEC));
+    if (!file.Valid() || WriteAll(file.Get(), image) != 0) {
+        bindError = "no memory file for it";
+        return MusicLibraryHandle != nullptr;
+    }
+    return BindMusicLibraryFile(file);
+}
+
+const std::string& MusicLibraryBindError() { return bindError; }
 
 void UnbindMusicLibrary() {
     if (MusicLibraryHandle != nullptr) {

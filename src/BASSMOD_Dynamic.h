@@ -3,7 +3,10 @@
 #pragma once
 
 #include "bassmod.h"
+#include "platform/UniqueFd.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 // The loaded library; nullptr while none is bound.
@@ -17,5 +20,14 @@ BASSMOD_ENTRY_POINTS(VELMORA_DECLARE_ENTRY_POINT)
 // Loads directory/fileName and resolves every entry point; true when bound on return.
 // Already bound: true at once, without looking at the arguments. An empty directory binds nothing.
 bool BindMusicLibrary(const std::string& directory, const std::string& fileName);
+// As BindMusicLibrary, from the library file held open by file: through its handle, so a link
+// swapped in under its name is never followed.
+bool BindMusicLibraryFile(const UniqueFd& file);
+// As BindMusicLibrary, from the library's bytes in an anonymous memory file: for where no
+// directory allows programs.
+bool BindMusicLibraryImage(std::span<const std::uint8_t> image);
+// Why the last BindMusicLibrary that returned false did so: the loader's own words, or the entry
+// point the library lacks.
+const std::string& MusicLibraryBindError();
 // Frees the loaded module (BASSMOD_MusicFree) and releases the library; harmless when unbound.
 void UnbindMusicLibrary();

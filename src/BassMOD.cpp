@@ -4,7 +4,21 @@
 #include "MusicSettings.h"
 #include "platform/Exception.h"
 
-#include <filesystem>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* ModuleFileName = "Module.mod";
+
+std::string SoundOutputError(std::int32_t code) {
+    switch (code) {
+    case BASSMOD_ERROR_DEVICE: return "there is no such output device";
+    case BASSMOD_ERROR_DRIVER: return "the audio system has no device for it or refused it";
+    default: return "the music library's error " + std::to_string(code);
+    }
+}
+
+}  // namespace
 
 TBassMOD::TBassMOD(TObject* /*Owner*/, std::span<const std::uint8_t> libraryImage)
     // The library keeps the file name the intro has always written, though on Linux it is a
@@ -12,7 +26,7 @@ TBassMOD::TBassMOD(TObject* /*Owner*/, std::span<const std::uint8_t> libraryImag
     : FDllName("BassMod.dll"), libraryImage_(libraryImage) {
     if (libraryImage_.empty()) return;  // nothing will ever be written
     FTempDir = GetTempDirectory();
-    if (!FTempDir.empty()) FModuleFile = FTempDir + "Module.mod";
+    if (!FTempDir.empty()) FModuleFile = FTempDir + ModuleFileName;
 }
 
 std::string TBassMOD::GetTempDirectory() {
@@ -34,13 +48,15 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     if (FTempDir.empty()) throw Exception(privateDirError_);
     WriteBlockToFile(FTempDir + FDllName, libraryImage_);
     WriteBlockToFile(FModuleFile, block);
-    if (!BindMusicLibrary(FTempDir, FDllName)) {
+    if (!BindLibrary()) {
         UnbindMusicLibrary();
         return false;
     }
     if (BASSMOD_GetVersion() != 0x70000) {
         BASSMOD_Free();
     } else if (BASSMOD_Init(-1, MusicMixRate, 0) == 0) {
+        Report("no sound: the sound output cannot be opened (" + SoundOutputError(BASSMOD_ErrorGetCode()) +
+               "); the intro goes on without music");
         BASSMOD_Free();
     }
     // Loaded even after a failed start of the output: the library decides whether it can play.
@@ -49,6 +65,31 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
         FActive = true;
     }
     return FActive;
+}
+
+bool TBassMOD::BindLibrary() {
+    if (BindMusicLibraryFile(privateDir_->OpenFile(FDllName))) return true;
+    const std::string reason = MusicLibraryBindError();
+    // A temp directory mounted noexec refuses to map the library; memory and the user's runtime
+    // directory usually allow it.
+    if (BindMusicLibraryImage(libraryImage_)) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+        try {
+            // Removed again at once: the loaded library lives on in its mapping.
+            const TempDir elsewhere("velmora", runtime);
+            elsewhere.WriteFile(FDllName, libraryImage_);
+            if (BindMusicLibraryFile(elsewhere.OpenFile(FDllName))) return true;
+        } catch (const Exception&) {
+            // the runtime directory is no way out either
+        }
+    }
+    Report("no music: the music library cannot be loaded from " + FTempDir + " (" + reason +
+           "); set TMPDIR to a directory that allows programs");
+    return false;
+}
+
+void TBassMOD::Report(const std::string& text) const {
+    if (ReportProblem) ReportProblem(text);
 }
 
 void TBassMOD::StopModule() {
@@ -65,15 +106,16 @@ void TBassMOD::StopModule() {
 }
 
 void TBassMOD::DeleteTempFiles() {
-    if (FTempDir.empty()) return;  // never a relative path into the working directory
-    std::error_code ignored;
-    for (const std::string& path : {FModuleFile, FTempDir + FDllName}) {
-        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored))) {
-            std::filesystem::remove(path, ignored);
-        }
-    }
+    if (!privateDir_) return;
+    privateDir_->RemoveFile(ModuleFileName);
+    privateDir_->RemoveFile(FDllName);
 }
 
 void TBassMOD::WriteBlockToFile(const std::string& fileName, std::span<const std::uint8_t> block) {
-    WritePrivateFile(fileName, block);
+    // A file of the private directory is written through the directory's handle.
+    if (privateDir_ && fileName.starts_with(FTempDir) && fileName.find('/', FTempDir.size()) == std::string::npos) {
+        privateDir_->WriteFile(fileName.substr(FTempDir.size()), block);
+    } else {
+        WritePrivateFile(fileName, block);
+    }
 }

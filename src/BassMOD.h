@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,12 +33,21 @@ public:
     void DeleteTempFiles();
     void WriteBlockToFile(const std::string& fileName, std::span<const std::uint8_t> block);
 
+    // Where the component says what keeps the music from playing (no sound output, a library that
+    // cannot be loaded), in a line of its own words; nothing is said while unset.
+    std::function<void(const std::string&)> ReportProblem;
+
     std::string FDllName;
     std::string FTempDir;
     std::string FModuleFile;
     bool FActive = false;
 
 private:
+    // Binds the library written to the private directory, or the same bytes in memory or in the
+    // user's runtime directory when the temp directory does not allow programs.
+    bool BindLibrary();
+    void Report(const std::string& text) const;
+
     std::span<const std::uint8_t> libraryImage_;
     std::unique_ptr<TempDir> privateDir_;
     std::string privateDirError_;  // why there is no private directory

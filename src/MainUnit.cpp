@@ -48,6 +48,7 @@ void TfrmMain::LoadFormDescription(std::span<const std::uint8_t> musicLibrary) {
     addPicture({}, "font", true);                  // FirstGlyphEntry: the first glyph cell goes here
 
     BassMod = std::make_unique<TBassMOD>(this, musicLibrary);
+    BassMod->ReportProblem = [this](const std::string& text) { Application.LogError(text); };
 
     dxFont = std::make_unique<TDXDIB>(this);
     dxFont->DIB = ReadDib(GlyphSheetPicture);
@@ -101,7 +102,7 @@ void TfrmMain::dxTimerTimer(TObject* /*Sender*/, int /*LagCount*/) {
         try {
             BassMod->PlayModule(ModuleImage);
         } catch (const std::exception& error) {
-            Application.LogError(error.what());
+            Application.LogError(error);
         }
     } else if (TickCount > MusicStartTick) {
         TDirectDrawSurface& surface = dxDraw->Surface();

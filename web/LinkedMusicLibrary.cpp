@@ -5,10 +5,12 @@
 // binding still loads that file, so a missing or foreign file is refused as before.
 #include "BASSMOD_Dynamic.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <unistd.h>
 #include <vector>
 
 extern "C" {
@@ -29,14 +31,15 @@ void* MusicLibraryHandle = nullptr;
 BASSMOD_ENTRY_POINTS(VELMORA_DEFINE_ENTRY_POINT)
 #undef VELMORA_DEFINE_ENTRY_POINT
 
-bool BindMusicLibrary(const std::string& directory, const std::string& fileName) {
-    if (MusicLibraryHandle != nullptr) return true;
-    if (directory.empty()) return false;
+namespace {
 
-    const std::string path = (directory.back() == '/' ? directory : directory + '/') + fileName;
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(file), {}};
-    if (!file.is_open() || !std::equal(image.begin(), image.end(), LibraryImage.begin(), LibraryImage.end())) {
+std::string bindError;
+
+// Binds the linked library when image is its signature.
+bool BindLinked(std::span<const std::uint8_t> image) {
+    if (MusicLibraryHandle != nullptr) return true;
+    if (!std::equal(image.begin(), image.end(), LibraryImage.begin(), LibraryImage.end())) {
+        bindError = "not the library linked into the page";
         return false;
     }
     MusicLibraryHandle = const_cast<std::uint8_t*>(LinkedLibrarySignature);
@@ -45,6 +48,44 @@ bool BindMusicLibrary(const std::string& directory, const std::string& fileName)
 #undef VELMORA_FILL
     return true;
 }
+
+}  // namespace
+
+bool BindMusicLibrary(const std::string& directory, const std::string& fileName) {
+    if (MusicLibraryHandle != nullptr) return true;
+    if (directory.empty()) {
+        bindError = "no directory given";
+        return false;
+    }
+    const std::string path = (directory.back() == '/' ? directory : directory + '/') + fileName;
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) {
+        bindError = "cannot open " + path;
+        return false;
+    }
+    const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(file), {}};
+    return BindLinked(image);
+}
+
+// The page's file system has no paths to a handle: the file is read through it.
+bool BindMusicLibraryFile(const UniqueFd& file) {
+    if (MusicLibraryHandle != nullptr) return true;
+    std::vector<std::uint8_t> image;
+    std::uint8_t buffer[4096];
+    ssize_t got = 0;
+    while (file.Valid() && (got = pread(file.Get(), buffer, sizeof buffer, static_cast<off_t>(image.size()))) > 0) {
+        image.insert(image.end(), buffer, buffer + got);
+    }
+    if (!file.Valid() || got < 0) {
+        bindError = "the file cannot be read";
+        return false;
+    }
+    return BindLinked(image);
+}
+
+bool BindMusicLibraryImage(std::span<const std::uint8_t> image) { return BindLinked(image); }
+
+const std::string& MusicLibraryBindError() { return bindError; }
 
 void UnbindMusicLibrary() {
     if (MusicLibraryHandle != nullptr) BASSMOD_MusicFree();

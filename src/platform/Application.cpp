@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Exception.h"
 #include "Form.h"
 
 #include <algorithm>
@@ -98,6 +99,12 @@ void TApplication::ShowError(const std::string& text) {
 }
 
 void TApplication::LogError(const std::string& text) const { std::cerr << Title << ": " << text << std::endl; }
+
+void TApplication::LogError(const std::exception& error) const {
+    const auto* raised = dynamic_cast<const Exception*>(&error);
+    LogError(raised == nullptr || raised->Reason().empty() ? error.what()
+                                                           : std::string(error.what()) + " (" + raised->Reason() + ")");
+}
 
 void TApplication::AddIdleHandler(IdleHandler* handler) { idleHandlers_.push_back(handler); }
 

@@ -69,6 +69,8 @@ public:
     // The report for an error the show goes on after: stderr only, never a box that would
     // stop the frames (or hide behind a full-screen window).
     void LogError(const std::string& text) const;
+    // The same for an error raised, with the system's reason beside its text when it has one.
+    void LogError(const std::exception& error) const;
 
     void AddIdleHandler(IdleHandler* handler);
     void RemoveIdleHandler(IdleHandler* handler);

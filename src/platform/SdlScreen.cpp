@@ -6,8 +6,11 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +29,24 @@ std::uint16_t VirtualKey(SDL_Keycode key) {
     return 0xFF;  // a key the intro has no code for
 }
 
+void HangUpAsTerminate(int /*signal*/) {
+    const int saved = errno;
+    kill(getpid(), SIGTERM);
+    errno = saved;
+}
+
+// SDL turns SIGTERM and SIGINT into a request to close the window, so the intro ends in order: the
+// music stops and the temp files go. A closed terminal (SIGHUP) ends it the same way, unless the
+// program was started to ignore it (nohup).
+void EndOnHangUpAsOnTerminate() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction forward {};
+    forward.sa_handler = HangUpAsTerminate;
+    sigemptyset(&forward.sa_mask);
+    sigaction(SIGHUP, &forward, nullptr);
+}
+
 DisplayMode ModeOf(const SDL_DisplayMode& mode) {
     return {mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format))};
 }
@@ -42,6 +63,7 @@ SdlScreen::SdlScreen() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw Exception("no display available (neither X11 nor Wayland answered)");
     }
+    EndOnHangUpAsOnTerminate();
 }
 
 SdlScreen::~SdlScreen() {

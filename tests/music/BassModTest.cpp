@@ -4,15 +4,21 @@
 #include "BassMOD.h"
 #include "IntroFixture.h"
 #include "MusicTestSupport.h"
+#include "PrivateTmpfs.h"
 #include "TestModule.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -27,13 +33,16 @@ class BassModTest : public ::testing::Test {
 protected:
     ~BassModTest() override { UnbindMusicLibrary(); }
 
-    // A player whose library image is the named stub.
+    // A player whose library image is the named stub; what it reports is kept in reports.
     std::unique_ptr<TBassMOD> Player(const std::string& stub) {
         images.push_back(ReadBytes(StubPath(stub)));
-        return std::make_unique<TBassMOD>(nullptr, images.back());
+        auto player = std::make_unique<TBassMOD>(nullptr, images.back());
+        player->ReportProblem = [this](const std::string& text) { reports.push_back(text); };
+        return player;
     }
 
     std::list<std::vector<std::uint8_t>> images;  // stable: players keep spans into them
+    std::vector<std::string> reports;
     const std::vector<std::uint8_t> module = MakeTestModule();
     StubCallLog log;
     ScratchDir tmp;
@@ -44,6 +53,7 @@ struct SequenceCase {
     const char* stub;
     std::vector<std::string> playCalls;  // "LOAD" stands for the module load with its path
     bool plays;
+    const char* report = nullptr;  // the start of the one line reported, if any
 };
 
 class CallSequences : public BassModTest, public ::testing::WithParamInterface<SequenceCase> {};
@@ -65,6 +75,12 @@ TEST_P(CallSequences, PlayAndStopMakeTheseCallsAndLeaveNothingBehind) {
         }
     }
     EXPECT_EQ(log.Calls(), expected);
+    if (c.report != nullptr) {
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(reports[0].starts_with(c.report)) << reports[0];
+    } else {
+        EXPECT_TRUE(reports.empty()) << reports[0];
+    }
     EXPECT_EQ(fs::file_size(player->FTempDir + "BassMod.dll"), images.back().size());
     EXPECT_EQ(fs::file_size(player->FModuleFile), module.size());
 
@@ -85,9 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"stub_complete", {"GetVersion", "Init(-1,44100,0)", "LOAD", "MusicPlay"}, true},
         SequenceCase{"stub_play_fails", {"GetVersion", "Init(-1,44100,0)", "LOAD", "MusicPlay"}, true},
         SequenceCase{"stub_wrong_version", {"GetVersion", "Free", "LOAD", "MusicPlay"}, true},
-        SequenceCase{"stub_init_fails", {"GetVersion", "Init(-1,44100,0)", "Free", "LOAD", "MusicPlay"}, true},
+        SequenceCase{"stub_init_fails",
+                     {"GetVersion", "Init(-1,44100,0)", "ErrorGetCode", "Free", "LOAD", "MusicPlay"},
+                     true,
+                     "no sound: the sound output cannot be opened (the music library's error 0)"},
         SequenceCase{"stub_load_fails", {"GetVersion", "Init(-1,44100,0)", "LOAD"}, false},
-        SequenceCase{"stub_missing_one", {}, false}),
+        SequenceCase{"stub_missing_one", {}, false,
+                     "no music: the music library cannot be loaded from "}),
     [](const auto& info) { return std::string(info.param.stub); });
 
 TEST_F(BassModTest, PlantedFilesAndLinksInTheSharedTempDirectoryAreNeitherLoadedNorTouched) {
@@ -144,9 +164,139 @@ TEST_F(BassModTest, AFileThatCannotBeWrittenRaisesTheFileCreationErrorBeforeAnyt
         FAIL() << "no error";
     } catch (const Exception& error) {
         EXPECT_EQ(std::string(error.what()), "Datei " + player->FTempDir + "BassMod.dll kann nicht erstellt werden");
+        EXPECT_EQ(error.Reason(), std::strerror(ENOENT));
     }
     EXPECT_EQ(MusicLibraryHandle, nullptr);
     EXPECT_TRUE(log.Calls().empty());
+}
+
+TEST_F(BassModTest, AFullDiskGivesTheFileCreationErrorWithTheSystemsReasonAndLeavesNoPartialFile) {
+    const auto problems = InPrivateTmpfs(0, "size=4k", [&](const std::string& tiny) -> std::string {
+        const ScopedEnv tinyTmp("TMPDIR", tiny);
+        auto player = Player("stub_complete");
+        try {
+            player->PlayModule(module);
+            return "no error";
+        } catch (const Exception& error) {
+            std::string problems;
+            const std::string expected = "Datei " + player->FTempDir + "BassMod.dll kann nicht erstellt werden";
+            if (error.what() != expected) problems += std::string("text: ") + error.what() + "; ";
+            if (error.Reason() != std::strerror(ENOSPC)) problems += "reason: " + error.Reason() + "; ";
+            if (fs::exists(player->FTempDir + "BassMod.dll")) problems += "a partial file stays";
+            return problems;
+        }
+    });
+    if (!problems) GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
+    EXPECT_EQ(*problems, "");
+}
+
+// The temp directory on a noexec mount, where the library cannot be mapped.
+struct NoexecCase {
+    const char* name;
+    bool memoryFilesRefused;
+    bool runtimeDirectory;  // XDG_RUNTIME_DIR names a directory that allows programs
+    bool plays;
+};
+
+class NoexecTempDirectory : public BassModTest, public ::testing::WithParamInterface<NoexecCase> {};
+
+TEST_P(NoexecTempDirectory, PlaysFromMemoryOrTheRuntimeDirectoryOrSaysWhatToDo) {
+    const NoexecCase& c = GetParam();
+    const auto problems = InPrivateTmpfs(MS_NOEXEC, "mode=0700", [&](const std::string& noexec) -> std::string {
+        const ScopedEnv noexecTmp("TMPDIR", noexec);
+        const ScratchDir runtime;
+        const ScopedEnv xdg("XDG_RUNTIME_DIR", c.runtimeDirectory ? std::optional(runtime.Path()) : std::nullopt);
+        if (c.memoryFilesRefused && !RefuseMemoryFiles()) return "cannot refuse memory files";
+        auto player = Player("stub_complete");
+        std::string problems;
+        if (player->PlayModule(module) != c.plays) problems += "plays is not " + std::to_string(c.plays) + "; ";
+        const bool saysWhy = reports.size() == 1 && reports[0].find("failed to map") != std::string::npos &&
+                             reports[0].ends_with("set TMPDIR to a directory that allows programs");
+        if (c.plays ? !reports.empty() : !saysWhy) {
+            problems += "reported " + std::to_string(reports.size()) + ": " + (reports.empty() ? "" : reports[0]) + "; ";
+        }
+        player->StopModule();
+        if (!runtime.Entries().empty()) problems += "left in the runtime directory";
+        return problems;
+    });
+    if (!problems) GTEST_SKIP() << "mounting a noexec tmpfs is not permitted here, so the fallbacks cannot be shown";
+    EXPECT_EQ(*problems, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NoexecTempDirectory,
+                         ::testing::Values(NoexecCase{"memory", false, false, true},
+                                           NoexecCase{"runtime_directory", true, true, true},
+                                           NoexecCase{"nowhere", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Someone takes over the private directory's name while the intro runs: a link to their folder,
+// or an empty directory of their own.
+class NameTakenOver : public BassModTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NameTakenOver, TheNewcomerIsLeftAsItWasAndTheRunKeepsToItsOwnDirectory) {
+    const bool byLink = GetParam();
+    auto player = Player("stub_complete");
+    const fs::path name = fs::path(player->FTempDir).parent_path();
+    const fs::path movedAway = tmp.Path() + "/moved-away";
+    fs::rename(name, movedAway);
+    ScratchDir folder;
+    for (const char* file : {"BassMod.dll", "Module.mod", "notes"}) std::ofstream(folder.Path() + "/" + file) << "theirs";
+    if (byLink) {
+        fs::create_directory_symlink(folder.Path(), name);
+    } else {
+        fs::create_directory(name);
+    }
+
+    EXPECT_TRUE(player->PlayModule(module));
+    EXPECT_EQ(fs::file_size(movedAway / "Module.mod"), module.size()) << "written into its own directory";
+    player->StopModule();
+
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"BassMod.dll", "Module.mod", "notes"}));
+    EXPECT_EQ(Contents(folder.Path() + "/Module.mod"), "theirs");
+    EXPECT_EQ(fs::is_symlink(name), byLink);
+    EXPECT_TRUE(fs::exists(name)) << "the newcomer stays";
+    EXPECT_TRUE(fs::is_empty(movedAway)) << "its own files are gone all the same";
+}
+
+INSTANTIATE_TEST_SUITE_P(Newcomers, NameTakenOver, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Link" : "Directory"; });
+
+TEST_F(BassModTest, AtStartOnlyTheDirectoriesOfDeadRunsAreRemoved) {
+    const auto makeDir = [&](const std::string& name, fs::perms mode) {
+        fs::create_directory(tmp.Path() + "/" + name);
+        std::ofstream(tmp.Path() + "/" + name + "/BassMod.dll") << "x";
+        fs::permissions(tmp.Path() + "/" + name, mode);
+    };
+    makeDir("velmora-Dead01", fs::perms::owner_all);
+    fs::create_directory(tmp.Path() + "/velmora-Dead01/inner");
+    std::ofstream(tmp.Path() + "/velmora-Dead01/inner/file") << "x";
+    makeDir("velmora-Live01", fs::perms::owner_all);
+    const int held = open((tmp.Path() + "/velmora-Live01").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    makeDir("velmora-Open01", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    makeDir("velmora-short", fs::perms::owner_all);
+    makeDir("velmora-test-Dead01", fs::perms::owner_all);
+    std::ofstream(tmp.Path() + "/velmora-File01") << "x";
+    ScratchDir folder;
+    fs::permissions(folder.Path(), fs::perms::owner_all);
+    std::ofstream(folder.Path() + "/theirs") << "x";
+    fs::create_directory_symlink(folder.Path(), tmp.Path() + "/velmora-Link01");
+    std::vector<std::string> kept{"velmora-File01", "velmora-Link01", "velmora-Live01",
+                                  "velmora-Open01", "velmora-short",  "velmora-test-Dead01"};
+    makeDir("velmora-Othr01", fs::perms::owner_all);
+    if (chown((tmp.Path() + "/velmora-Othr01").c_str(), 65534, 65534) == 0) {
+        kept.push_back("velmora-Othr01");
+    } else {
+        fs::remove_all(tmp.Path() + "/velmora-Othr01");  // another user's directory cannot be made here
+    }
+
+    auto player = Player("stub_complete");
+    std::vector<std::string> left = tmp.Entries();
+    std::erase(left, fs::path(player->FTempDir).parent_path().filename().string());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"theirs"});
+    close(held);
 }
 
 TEST_F(BassModTest, WriteBlockToFileReplacesAndWritesEmptyBlocks) {
@@ -177,6 +327,11 @@ TEST_F(BassModTest, StopBeforePlayAndDeleteWhenGoneDoNothingButTidyUp) {
     EXPECT_TRUE(tmp.Entries().empty());
 }
 
+struct WithScratchTempDir {
+    ScratchDir tmp;
+    ScopedEnv tmpdir{"TMPDIR", tmp.Path()};
+};
+
 // The frame step with a music start that raises: reported once, the tick counted, the show on.
 struct UnusableTempDir {
     ScratchDir holder;
@@ -195,6 +350,43 @@ TEST_F(FailingMusicStart, IsReportedOnceAndTheIntroRunsOn) {
     EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
     EXPECT_NE(reported.find("cannot create a private directory"), std::string::npos) << reported;
     EXPECT_TRUE(screen.Errors().empty()) << "no message box stops the show";
+    EXPECT_GT(screen.PresentCount(), 0) << "frames are drawn after tick 100";
+}
+
+// The music library cannot write its files because the private directory has gone: the report
+// carries the system's reason.
+class VanishingTempDir : private WithScratchTempDir, public IntroFixture {
+protected:
+    VanishingTempDir() : IntroFixture(MusicStart::ThroughLibrary) {}
+};
+
+TEST_F(VanishingTempDir, TheFileCreationErrorIsLoggedWithTheSystemsReason) {
+    fs::remove(frmMain->BassMod->FTempDir);
+    ::testing::internal::CaptureStderr();
+    TickUntil(120);
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reported, "velmora test: Datei " + frmMain->BassMod->FTempDir +
+                            "BassMod.dll kann nicht erstellt werden (" + std::strerror(ENOENT) + ")\n");
+}
+
+// No sound output: the audio system knows no such driver.
+struct WithoutSoundOutput : WithScratchTempDir {
+    ScopedEnv driver{"SDL_AUDIODRIVER", "no-such-driver"};
+};
+
+class NoSoundOutput : private WithoutSoundOutput, public IntroFixture {
+protected:
+    NoSoundOutput() : IntroFixture(MusicStart::ThroughLibrary) {}
+    ~NoSoundOutput() override { UnbindMusicLibrary(); }  // a start without music leaves the library bound
+};
+
+TEST_F(NoSoundOutput, IsSaidOnceAndTheIntroRunsOn) {
+    ::testing::internal::CaptureStderr();
+    TickUntil(200);
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+    EXPECT_NE(reported.find("velmora test: no sound: the sound output cannot be opened ("), std::string::npos)
+        << reported;
     EXPECT_GT(screen.PresentCount(), 0) << "frames are drawn after tick 100";
 }
 

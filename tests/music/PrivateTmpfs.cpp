@@ -1,0 +1,76 @@
+#include "PrivateTmpfs.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <stddef.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char CannotMount = '\x01';
+
+std::string RunCheck(unsigned long mountFlags, const std::string& options,
+                     const std::function<std::string(const std::string&)>& check) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return std::string(1, CannotMount);
+    }
+    char point[] = "/tmp/velmora-tmpfs-XXXXXX";
+    if (mkdtemp(point) == nullptr) return std::string("cannot create a mount point: ") + std::strerror(errno);
+    if (mount("tmpfs", point, "tmpfs", mountFlags, options.c_str()) != 0) {
+        rmdir(point);
+        return std::string(1, CannotMount);
+    }
+    std::string result = check(point);
+    umount(point);
+    rmdir(point);
+    return result;
+}
+
+}  // namespace
+
+std::optional<std::string> InPrivateTmpfs(unsigned long mountFlags, const std::string& options,
+                                          const std::function<std::string(const std::string& tmpfs)>& check) {
+    int channel[2];
+    if (pipe(channel) != 0) return "cannot create a pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const std::string result = RunCheck(mountFlags, options, check);
+        (void)!write(channel[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got > 0) result.append(buffer, static_cast<std::size_t>(got));
+        else if (errno != EINTR) break;
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended abnormally";
+    if (result == std::string(1, CannotMount)) return std::nullopt;
+    return result;
+}
+
+bool RefuseMemoryFiles() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_memfd_create, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
