@@ -2,12 +2,12 @@
 // loop on each animation frame, and hands in keys and its visibility. A test steps the intro
 // tick by tick on a fake clock instead, exactly as the capture does.
 #include "MainUnit.h"
+#include "headless/HeadlessIntro.h"
 #include "MusicPlayer.h"
 #include "MusicSettings.h"
 #include "platform/Application.h"
 #include "platform/BrowserClock.h"
 #include "platform/CanvasScreen.h"
-#include "platform/HeadlessScreen.h"
 
 #include <emscripten.h>
 
@@ -42,17 +42,11 @@ extern "C" {
 // a tenth of a second, and its first frames too.
 EMSCRIPTEN_KEEPALIVE void velmora_prepare() {
     {
-        FakeClock clock;
-        HeadlessScreen unseen(&clock);
-        TApplication application(unseen, clock);
-        TfrmMain* form = nullptr;
-        application.CreateForm(form);
         // Through the music start (the page's sound is not prepared yet, so the library's output
         // stays shut) to the first frames with every element.
-        for (int tick = 0; tick < 160 && !application.Terminated(); ++tick) {
-            clock.AdvanceMillis(17);
-            application.RunPass();
-        }
+        HeadlessIntro unseen(StepPace::PerSecond(60), MusicStart::ThroughLibrary);
+        unseen.CreateForm();
+        for (int tick = 0; tick < 160 && !unseen.Closed(); ++tick) unseen.Step();
     }
     MusicPlayer player(static_cast<std::int32_t>(MusicMixRate));
     if (!player.Load(ModuleImage, MusicFlags) || !player.Play()) return;

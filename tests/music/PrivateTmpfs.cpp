@@ -30,7 +30,7 @@ std::string RunCheck(unsigned long mountFlags, const std::string& options,
         return std::string(1, CannotMount);
     }
     std::string result = check(point);
-    umount(point);
+    umount2(point, MNT_DETACH);  // the check may leave the library mapped from it
     rmdir(point);
     return result;
 }
