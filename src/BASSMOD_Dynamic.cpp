@@ -1,36 +1,19 @@
 #include "BASSMOD_Dynamic.h"
 
+#include "MusicLibraryBinding.h"
 #include "platform/TempDir.h"
 
 #include <dlfcn.h>
 #include <sys/mman.h>
 
-void* MusicLibraryHandle = nullptr;
-
-namespace {
-std::string bindError;
-}  // namespace
-
-#define VELMORA_DEFINE_ENTRY_POINT(result, name, parameters) result(*name) parameters = nullptr;
-BASSMOD_ENTRY_POINTS(VELMORA_DEFINE_ENTRY_POINT)
-#undef VELMORA_DEFINE_ENTRY_POINT
-
-bool BindMusicLibrary(const std::string& directory, const std::string& fileName) {
-    if (MusicLibraryHandle != nullptr) return true;
-    // A bare file name would make the loader search its library path: only a named directory counts.
-    if (directory.empty()) {
-        bindError = "no directory given";
-        return false;
-    }
-
-    const std::string path = (directory.back() == '/' ? directory : directory + '/') + fileName;
+bool LoadMusicLibrary(const std::string& path) {
     // RTLD_LOCAL: the library's names stay out of the program's namespace, so a second copy
     // loaded from another path never resolves to this one's symbols.
     MusicLibraryHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (MusicLibraryHandle == nullptr) {
         // The loader names the file first; the caller knows which file it gave.
         const std::string said = dlerror();
-        bindError = said.starts_with(path + ": ") ? said.substr(path.size() + 2) : said;
+        MusicLibraryBindFailure = said.starts_with(path + ": ") ? said.substr(path.size() + 2) : said;
         return false;
     }
 
@@ -41,10 +24,10 @@ bool BindMusicLibrary(const std::string& directory, const std::string& fileName)
 #undef VELMORA_LOOK_UP
 
     bool complete = true;
-#define VELMORA_CHECK(result, name, parameters) \
-    if (complete && name == nullptr) {           \
-        complete = false;                        \
-        bindError = "it lacks " #name;           \
+#define VELMORA_CHECK(result, name, parameters)        \
+    if (complete && name == nullptr) {                  \
+        complete = false;                               \
+        MusicLibraryBindFailure = "it lacks " #name;    \
     }
     BASSMOD_ENTRY_POINTS(VELMORA_CHECK)
 #undef VELMORA_CHECK
@@ -61,13 +44,11 @@ bool BindMusicLibraryFile(const UniqueFd& file) { return BindMusicLibrary("/proc
 bool BindMusicLibraryImage(std::span<const std::uint8_t> image) {
     const UniqueFd file(memfd_create("BassMod.dll", MFD_CLOEXEC));
     if (!file.Valid() || WriteAll(file.Get(), image) != 0) {
-        bindError = "no memory file for it";
+        MusicLibraryBindFailure = "no memory file for it";
         return MusicLibraryHandle != nullptr;
     }
     return BindMusicLibraryFile(file);
 }
-
-const std::string& MusicLibraryBindError() { return bindError; }
 
 void UnbindMusicLibrary() {
     if (MusicLibraryHandle != nullptr) {

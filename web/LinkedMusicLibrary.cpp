@@ -4,6 +4,7 @@
 // it. What the player writes out as the library file is a signature of the linked library, and
 // binding still loads that file, so a missing or foreign file is refused as before.
 #include "BASSMOD_Dynamic.h"
+#include "MusicLibraryBinding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,21 +26,13 @@ constexpr std::uint8_t LinkedLibrarySignature[] = "velmora bassmod 7.0, linked i
 
 extern const std::span<const std::uint8_t> LibraryImage(LinkedLibrarySignature, sizeof LinkedLibrarySignature - 1);
 
-void* MusicLibraryHandle = nullptr;
-
-#define VELMORA_DEFINE_ENTRY_POINT(result, name, parameters) result(*name) parameters = nullptr;
-BASSMOD_ENTRY_POINTS(VELMORA_DEFINE_ENTRY_POINT)
-#undef VELMORA_DEFINE_ENTRY_POINT
-
 namespace {
-
-std::string bindError;
 
 // Binds the linked library when image is its signature.
 bool BindLinked(std::span<const std::uint8_t> image) {
     if (MusicLibraryHandle != nullptr) return true;
     if (!std::equal(image.begin(), image.end(), LibraryImage.begin(), LibraryImage.end())) {
-        bindError = "not the library linked into the page";
+        MusicLibraryBindFailure = "not the library linked into the page";
         return false;
     }
     MusicLibraryHandle = const_cast<std::uint8_t*>(LinkedLibrarySignature);
@@ -51,16 +44,10 @@ bool BindLinked(std::span<const std::uint8_t> image) {
 
 }  // namespace
 
-bool BindMusicLibrary(const std::string& directory, const std::string& fileName) {
-    if (MusicLibraryHandle != nullptr) return true;
-    if (directory.empty()) {
-        bindError = "no directory given";
-        return false;
-    }
-    const std::string path = (directory.back() == '/' ? directory : directory + '/') + fileName;
+bool LoadMusicLibrary(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
-        bindError = "cannot open " + path;
+        MusicLibraryBindFailure = "cannot open " + path;
         return false;
     }
     const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(file), {}};
@@ -77,15 +64,13 @@ bool BindMusicLibraryFile(const UniqueFd& file) {
         image.insert(image.end(), buffer, buffer + got);
     }
     if (!file.Valid() || got < 0) {
-        bindError = "the file cannot be read";
+        MusicLibraryBindFailure = "the file cannot be read";
         return false;
     }
     return BindLinked(image);
 }
 
 bool BindMusicLibraryImage(std::span<const std::uint8_t> image) { return BindLinked(image); }
-
-const std::string& MusicLibraryBindError() { return bindError; }
 
 void UnbindMusicLibrary() {
     if (MusicLibraryHandle != nullptr) BASSMOD_MusicFree();
