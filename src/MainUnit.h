@@ -31,6 +31,8 @@ inline constexpr int SignatureEntry = 2;
 
 // The group's web address, in the application title and the form caption.
 inline constexpr const char* GroupAddress = "www.velmora.org";
+// What the program names its application before it creates the form.
+inline std::string ApplicationTitle() { return std::string("Velmora - ") + GroupAddress; }
 
 class TfrmMain final : public TForm {
 public:
