@@ -46,8 +46,8 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     FActive = false;
     if (libraryImage_.empty()) return false;
     if (FTempDir.empty()) throw Exception(privateDirError_);
-    WriteBlockToFile(FTempDir + FDllName, libraryImage_);
-    WriteBlockToFile(FModuleFile, block);
+    WriteBlockToFile(FDllName, libraryImage_);
+    WriteBlockToFile(ModuleFileName, block);
     if (!BindLibrary()) {
         UnbindMusicLibrary();
         return false;
@@ -112,10 +112,5 @@ void TBassMOD::DeleteTempFiles() {
 }
 
 void TBassMOD::WriteBlockToFile(const std::string& fileName, std::span<const std::uint8_t> block) {
-    // A file of the private directory is written through the directory's handle.
-    if (privateDir_ && fileName.starts_with(FTempDir) && fileName.find('/', FTempDir.size()) == std::string::npos) {
-        privateDir_->WriteFile(fileName.substr(FTempDir.size()), block);
-    } else {
-        WritePrivateFile(fileName, block);
-    }
+    privateDir_->WriteFile(fileName, block);
 }

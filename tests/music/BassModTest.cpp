@@ -132,7 +132,7 @@ TEST_F(BassModTest, TwoRunsAtOnceKeepToTheirOwnDirectories) {
     auto second = Player("stub_complete");
     ASSERT_NE(first->FTempDir, second->FTempDir);
     ASSERT_TRUE(first->PlayModule(module));
-    second->WriteBlockToFile(second->FModuleFile, module);
+    second->WriteBlockToFile("Module.mod", module);
     first->StopModule();
     EXPECT_EQ(fs::file_size(second->FModuleFile), module.size());
     second.reset();
@@ -302,10 +302,10 @@ TEST_F(BassModTest, AtStartOnlyTheDirectoriesOfDeadRunsAreRemoved) {
 TEST_F(BassModTest, WriteBlockToFileReplacesAndWritesEmptyBlocks) {
     auto player = Player("stub_complete");
     const std::string path = player->FTempDir + "block";
-    player->WriteBlockToFile(path, module);
-    player->WriteBlockToFile(path, std::span<const std::uint8_t>(module).first(10));
+    player->WriteBlockToFile("block", module);
+    player->WriteBlockToFile("block", std::span<const std::uint8_t>(module).first(10));
     EXPECT_EQ(fs::file_size(path), 10u);
-    player->WriteBlockToFile(path, {});
+    player->WriteBlockToFile("block", {});
     EXPECT_EQ(fs::file_size(path), 0u);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
