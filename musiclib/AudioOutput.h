@@ -25,8 +25,8 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    // Brings a playing module down to silence and hands the ramp to the output: cutting the
-    // sound at full level would click. Returns at once when nothing plays.
+    // Ours: brings a playing module down to silence and hands the ramp to the output, as cutting
+    // the sound at full level would click. Returns at once when nothing plays.
     virtual void FadeOut() = 0;
 
 protected:

@@ -70,6 +70,8 @@ public:
     // Scroller.
     static constexpr int ScrollCapacity = 16385;
     std::string ScrollText;
+    // Kept: 48 spaces before and after the text, though the window of glyphs is 42 wide, so a
+    // pass begins and ends with an empty stretch.
     std::string ScrollPad = std::string(48, ' ');
     std::array<TSprite, ScrollCapacity> ScrollGlyphs{};
     std::array<std::int32_t, ScrollCapacity> ScrollX{};

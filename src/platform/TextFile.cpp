@@ -85,9 +85,9 @@ private:
     bool ended_ = false;
 };
 
-// A UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without only when
-// every character it holds is in the code page. Windows-1252 text can be valid UTF-8 by chance
-// ("Gruß…" ends in the bytes DF 85, one N'Ko letter in UTF-8); such a file stays as it is.
+// Ours: a UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without only
+// when every character it holds is in the code page. Windows-1252 text can be valid UTF-8 by
+// chance ("Gruß…" ends in the bytes DF 85, one N'Ko letter in UTF-8); such a file stays as it is.
 void DecodeUtf8(std::vector<std::string>& lines) {
     const bool marked = !lines.empty() && lines.front().starts_with(ByteOrderMark);
     const Unmappable unmappable = marked ? Unmappable::Replace : Unmappable::Refuse;
@@ -106,9 +106,9 @@ std::string Describe(const char* what, const std::string& path, const char* reas
     return std::string(what) + " \"" + path + "\": " + reason;
 }
 
-// A file open for reading, closed with the object. The open never waits (a named pipe without
-// a writer would block it for good), and anything but a regular file is refused before a byte
-// is read: a pipe, a socket or a device could stall the show or never end.
+// A file open for reading, closed with the object. Ours: the open never waits (a named pipe
+// without a writer would block it for good), and anything but a regular file is refused before a
+// byte is read: a pipe, a socket or a device could stall the show or never end.
 class RegularFile {
 public:
     explicit RegularFile(const std::string& path)
