@@ -1,9 +1,12 @@
-// The sound output: an SDL audio device whose callback mixes a MusicPlayer in 16-bit stereo.
+// The music library's sound output: opened at a rate, it feeds the player's music to the system
+// a block at a time in 16-bit stereo; a stop fades it out, and destroying it closes it. Each build
+// links one implementation, which provides Open and DeviceName: SdlAudioOutput on the desktop,
+// WebAudioOutput in the page.
 #pragma once
 
 #include "MusicPlayer.h"
 
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,25 +17,27 @@ public:
     // the audio system's reason in error when there is no device or it refuses.
     static std::unique_ptr<AudioOutput> Open(const char* deviceName, std::int32_t sampleRate, MusicPlayer& player,
                                              std::string& error);
-    // Waits for a running callback to return, then closes the device.
-    ~AudioOutput();
-    AudioOutput(const AudioOutput&) = delete;
-    AudioOutput& operator=(const AudioOutput&) = delete;
-
-    // Brings a playing module down to silence, and returns once the ramp has gone out to the
-    // device (or after a second when the device takes nothing): cutting the sound at full
-    // level would click. Returns at once when nothing plays.
-    void FadeOut();
-
     // Name of output device n (0: the default), or empty past the last one.
     static std::string DeviceName(std::int32_t device);
 
-private:
-    explicit AudioOutput(MusicPlayer& player, std::int32_t sampleRate) : player_(player), sampleRate_(sampleRate) {}
-    static void FillBuffer(void* userdata, std::uint8_t* stream, int length) noexcept;
+    // Closes the output: no block is fed after it returns.
+    virtual ~AudioOutput() = default;
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // Ours: brings a playing module down to silence and hands the ramp to the output, as cutting
+    // the sound at full level would click. Returns at once when nothing plays.
+    virtual void FadeOut() = 0;
+
+protected:
+    AudioOutput(MusicPlayer& player, std::int32_t sampleRate) : player_(player), sampleRate_(sampleRate) {}
+
+    // Fills frames of interleaved stereo with the player's music.
+    void FeedBlock(std::int16_t* samples, std::size_t frames) noexcept { player_.Mix(samples, frames); }
+    // The fade's length: long enough to take the click out, short enough to be heard as an
+    // ordinary stop.
+    std::size_t FadeFrames() const { return static_cast<std::size_t>(sampleRate_) * 10 / 1000; }
 
     MusicPlayer& player_;
-    std::int32_t sampleRate_;
-    std::uint32_t device_ = 0;
-    std::atomic<std::uint64_t> buffersFilled_{0};
+    const std::int32_t sampleRate_;
 };

@@ -14,7 +14,7 @@ int main() {
         SteadyClock clock;
         TApplication Application(screen, clock);
         Application.Initialize();
-        Application.Title = std::string("Velmora - ") + GroupAddress;
+        Application.Title = ApplicationTitle();
         TfrmMain* frmMain = nullptr;
         Application.CreateForm(frmMain);
         Application.Run();

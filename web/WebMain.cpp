@@ -1,6 +1,7 @@
 // The intro in a page. The page owns the loop: it starts the intro, runs one pass of the message
 // loop on each animation frame, and hands in keys and its visibility. A test steps the intro
 // tick by tick on a fake clock instead, exactly as the capture does.
+#include "IntroTune.h"
 #include "MainUnit.h"
 #include "headless/HeadlessIntro.h"
 #include "MusicPlayer.h"
@@ -29,7 +30,7 @@ BrowserClock liveClock;
 FakeClock steppedClock;
 std::unique_ptr<Intro> intro;
 int stepRate = 0;  // ticks per second of a stepped run; 0 for a live one
-std::int64_t steps = 0;
+std::uint64_t steps = 0;
 std::uint64_t stepStart = 0;
 
 }  // namespace
@@ -49,7 +50,7 @@ EMSCRIPTEN_KEEPALIVE void velmora_prepare() {
         for (int tick = 0; tick < 160 && !unseen.Closed(); ++tick) unseen.Step();
     }
     MusicPlayer player(static_cast<std::int32_t>(MusicMixRate));
-    if (!player.Load(ModuleImage, MusicFlags) || !player.Play()) return;
+    if (!PlayIntroTune(player)) return;
     std::vector<std::int16_t> block(2 * MusicPlayer::BlockFrames);
     player.Mix(block.data(), MusicPlayer::BlockFrames);
 }
@@ -64,7 +65,7 @@ EMSCRIPTEN_KEEPALIVE int velmora_start(int rate) {
     stepStart = steppedClock.NowMicros();
     intro = std::make_unique<Intro>(screen, rate > 0 ? static_cast<Clock&>(steppedClock) : liveClock);
     intro->Application.Initialize();
-    intro->Application.Title = std::string("Velmora - ") + GroupAddress;
+    intro->Application.Title = ApplicationTitle();
     intro->Application.CreateForm(intro->frmMain);
     return intro->frmMain->dxTimer->Enabled() ? 1 : 0;
 }
@@ -78,12 +79,11 @@ EMSCRIPTEN_KEEPALIVE int velmora_pass() {
     return 0;
 }
 
-// A stepped run: lets one tick's time pass, then runs a pass. Each tick's time is computed from
-// the start, so rounding never adds up to drift.
+// A stepped run: lets one tick's time pass, then runs a pass.
 EMSCRIPTEN_KEEPALIVE int velmora_step() {
     if (stepRate <= 0) return velmora_pass();
     ++steps;
-    const auto due = stepStart + static_cast<std::uint64_t>((steps * 2'000'000 + stepRate) / (2 * stepRate));
+    const auto due = stepStart + StepPace::PerSecond(stepRate).Elapsed(steps);
     steppedClock.Advance(due - steppedClock.NowMicros());
     return velmora_pass();
 }

@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include "Exception.h"
+#include "UniqueFd.h"
 #include "Windows1252.h"
 
 #include <fcntl.h>
@@ -84,9 +85,9 @@ private:
     bool ended_ = false;
 };
 
-// A UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without only when
-// every character it holds is in the code page. Windows-1252 text can be valid UTF-8 by chance
-// ("Gruß…" ends in the bytes DF 85, one N'Ko letter in UTF-8); such a file stays as it is.
+// Ours: a UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without only
+// when every character it holds is in the code page. Windows-1252 text can be valid UTF-8 by
+// chance ("Gruß…" ends in the bytes DF 85, one N'Ko letter in UTF-8); such a file stays as it is.
 void DecodeUtf8(std::vector<std::string>& lines) {
     const bool marked = !lines.empty() && lines.front().starts_with(ByteOrderMark);
     const Unmappable unmappable = marked ? Unmappable::Replace : Unmappable::Refuse;
@@ -105,30 +106,24 @@ std::string Describe(const char* what, const std::string& path, const char* reas
     return std::string(what) + " \"" + path + "\": " + reason;
 }
 
-// A file open for reading, closed with the object. The open never waits (a named pipe without
-// a writer would block it for good), and anything but a regular file is refused before a byte
-// is read: a pipe, a socket or a device could stall the show or never end.
+// A file open for reading, closed with the object. Ours: the open never waits (a named pipe
+// without a writer would block it for good), and anything but a regular file is refused before a
+// byte is read: a pipe, a socket or a device could stall the show or never end.
 class RegularFile {
 public:
     explicit RegularFile(const std::string& path)
         : path_(path), descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
-        if (descriptor_ < 0) throw Exception(Describe("Cannot open file", path, std::strerror(errno)));
+        if (!descriptor_.Valid()) throw Exception(Describe("Cannot open file", path, std::strerror(errno)));
         struct stat status {};
-        const bool known = fstat(descriptor_, &status) == 0;
+        const bool known = fstat(descriptor_.Get(), &status) == 0;
         const char* refusal = !known ? std::strerror(errno) : !S_ISREG(status.st_mode) ? "not a regular file" : nullptr;
-        if (refusal != nullptr) {
-            close(descriptor_);
-            throw Exception(Describe("Cannot read file", path, refusal));
-        }
+        if (refusal != nullptr) throw Exception(Describe("Cannot read file", path, refusal));
     }
-    ~RegularFile() { close(descriptor_); }
-    RegularFile(const RegularFile&) = delete;
-    RegularFile& operator=(const RegularFile&) = delete;
 
     // Reads up to `wanted` bytes; 0 at the end of the file.
     std::size_t Read(char* into, std::size_t wanted) const {
         for (;;) {
-            const ssize_t got = read(descriptor_, into, wanted);
+            const ssize_t got = read(descriptor_.Get(), into, wanted);
             if (got >= 0) return static_cast<std::size_t>(got);
             if (errno != EINTR) throw Exception(Describe("Cannot read file", path_, std::strerror(errno)));
         }
@@ -136,7 +131,7 @@ public:
 
 private:
     const std::string& path_;
-    int descriptor_;
+    UniqueFd descriptor_;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "AudioOutput.h"
+#include "SdlAudioOutput.h"
 
 #include <SDL.h>
 
@@ -7,8 +7,6 @@
 
 namespace {
 
-// Long enough to take the click out, short enough to be heard as an ordinary stop.
-constexpr int FadeMilliseconds = 10;
 // Buffers the device asks for after the ramp before it may close: by then the ramp has left
 // SDL's buffer for the device's own.
 constexpr std::uint64_t BuffersAfterFade = 2;
@@ -29,10 +27,10 @@ void ReleaseAudio() {
 }  // namespace
 
 // SDL calls this on its audio thread; nothing may throw across it.
-void AudioOutput::FillBuffer(void* userdata, Uint8* stream, int length) noexcept {
-    auto* output = static_cast<AudioOutput*>(userdata);
-    output->player_.Mix(reinterpret_cast<std::int16_t*>(stream),
-                        static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
+void SdlAudioOutput::FillBuffer(void* userdata, Uint8* stream, int length) noexcept {
+    auto* output = static_cast<SdlAudioOutput*>(userdata);
+    output->FeedBlock(reinterpret_cast<std::int16_t*>(stream),
+                      static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
     output->buffersFilled_.fetch_add(1, std::memory_order_release);
 }
 
@@ -51,8 +49,8 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int3
     // only half of it in hand: 1,024 and 2,048 frames left 12 and 23 ms, and a busy machine
     // underran both. The music still starts within a few frames of tick 100.
     wanted.samples = 4096;
-    std::unique_ptr<AudioOutput> output(new AudioOutput(player, sampleRate));
-    wanted.callback = FillBuffer;
+    auto output = std::make_unique<SdlAudioOutput>(player, sampleRate);
+    wanted.callback = SdlAudioOutput::FillBuffer;
     wanted.userdata = output.get();
     // No allowed changes: SDL converts to whatever the device wants, the mixer always sees this format.
     output->device_ = SDL_OpenAudioDevice(deviceName, 0, &wanted, nullptr, 0);
@@ -65,8 +63,8 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int3
     return output;
 }
 
-void AudioOutput::FadeOut() {
-    if (!player_.FadeOut(static_cast<std::size_t>(sampleRate_) * FadeMilliseconds / 1000)) return;
+void SdlAudioOutput::FadeOut() {
+    if (!player_.FadeOut(FadeFrames())) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     const auto waitFor = [&](auto done) {
         while (!done() && std::chrono::steady_clock::now() < deadline) {
@@ -78,7 +76,7 @@ void AudioOutput::FadeOut() {
     waitFor([&] { return buffersFilled_.load(std::memory_order_acquire) >= faded + BuffersAfterFade; });
 }
 
-AudioOutput::~AudioOutput() {
+SdlAudioOutput::~SdlAudioOutput() {
     if (device_ == 0) return;  // never opened: Open has given the audio back already
     SDL_CloseAudioDevice(device_);
     ReleaseAudio();
