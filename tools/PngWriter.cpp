@@ -7,10 +7,19 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-[[noreturn]] void FailWriting(const std::string& fileName, int error) {
+// A picture that could not be written whole is no picture: the file goes, so a full disk leaves
+// no empty or cut-off PNG. Only a regular file the name still leads to (not a link, not a device).
+[[noreturn]] void FailWriting(const std::string& fileName, const struct stat& written, int error) {
+    struct stat named {};
+    if (lstat(fileName.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == written.st_dev &&
+        named.st_ino == written.st_ino) {
+        unlink(fileName.c_str());
+    }
     throw std::runtime_error("cannot write " + fileName + ": " + std::strerror(error));
 }
 
@@ -23,6 +32,8 @@ void WritePng(const std::string& fileName, int width, int height, const std::vec
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "wb"), &std::fclose);
     if (!file) throw std::runtime_error("cannot open " + fileName + ": " + std::strerror(errno));
+    struct stat written {};
+    fstat(fileno(file.get()), &written);
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -35,7 +46,7 @@ void WritePng(const std::string& fileName, int width, int height, const std::vec
         const int error = errno;
         png_destroy_write_struct(&png, &info);
         file.reset();
-        FailWriting(fileName, error);
+        FailWriting(fileName, written, error);
     }
     png_init_io(png, file.get());
     if (compression == PngCompression::Fast) {
@@ -54,5 +65,5 @@ void WritePng(const std::string& fileName, int width, int height, const std::vec
     const bool flushed = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
     const int flushError = errno;
     const bool closed = std::fclose(file.release()) == 0;
-    if (!flushed || !closed) FailWriting(fileName, flushed ? errno : flushError);
+    if (!flushed || !closed) FailWriting(fileName, written, flushed ? errno : flushError);
 }

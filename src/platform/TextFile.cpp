@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -47,6 +48,11 @@ public:
             }
         }
         return !Done();
+    }
+
+    // The index the line in progress will have, if there is one the lines still need.
+    std::optional<std::size_t> LineInProgress() const {
+        return Done() || line_.empty() ? std::nullopt : std::optional(lines_.size());
     }
 
     // The lines read, a line in progress included, padded with empty ones.
@@ -85,17 +91,28 @@ private:
     bool ended_ = false;
 };
 
-// Ours: a UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without only
-// when every character it holds is in the code page. Windows-1252 text can be valid UTF-8 by
-// chance ("Gruß…" ends in the bytes DF 85, one N'Ko letter in UTF-8); such a file stays as it is.
-void DecodeUtf8(std::vector<std::string>& lines) {
+// A character cut in half by the end of what is read is dropped: its rest was never looked at.
+std::string_view WithoutCutCharacter(std::string_view line) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, line.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(line[line.size() - back]);
+        if (IsUtf8Continuation(static_cast<char>(byte))) continue;
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? line.substr(0, line.size() - back) : line;
+    }
+    return line;
+}
+
+// Ours: a UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without when it
+// is UTF-8 by Utf8Source::Unmarked's rule. Any other file stays as it is: Windows-1252.
+void DecodeUtf8(std::vector<std::string>& lines, std::optional<std::size_t> cutLine) {
     const bool marked = !lines.empty() && lines.front().starts_with(ByteOrderMark);
-    const Unmappable unmappable = marked ? Unmappable::Replace : Unmappable::Refuse;
+    const Utf8Source source = marked ? Utf8Source::Marked : Utf8Source::Unmarked;
     std::vector<std::string> decoded;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = lines[i];
         if (i == 0 && marked) line.remove_prefix(ByteOrderMark.size());
-        auto converted = Utf8ToWindows1252(line, unmappable);
+        if (i == cutLine) line = WithoutCutCharacter(line);
+        auto converted = Utf8ToWindows1252(line, source);
         if (!converted) return;
         decoded.push_back(std::move(*converted));
     }
@@ -146,13 +163,15 @@ std::vector<std::string> ReadTextLines(const std::string& path, std::size_t coun
     const RegularFile file(path);
     LineSplitter splitter(count);
     std::string chunk(64 * 1024, '\0');
-    for (std::size_t total = 0; total < MaxTextBytes;) {
+    std::size_t total = 0;
+    while (total < MaxTextBytes) {
         const std::size_t got = file.Read(chunk.data(), std::min(chunk.size(), MaxTextBytes - total));
         if (got == 0) break;
         total += got;
         if (!splitter.Feed(std::string_view(chunk.data(), got))) break;
     }
+    const std::optional<std::size_t> cutLine = total == MaxTextBytes ? splitter.LineInProgress() : std::nullopt;
     std::vector<std::string> lines = splitter.Finish();
-    DecodeUtf8(lines);
+    DecodeUtf8(lines, cutLine);
     return lines;
 }

@@ -3,7 +3,7 @@
 // native capture's PNGs, and the tick the intro closes on.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm, truncate, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { openBrowser } from './support/browser.mjs';
@@ -113,4 +113,33 @@ test('own texts chosen on the start screen show as the program shows them from v
   await page.waitForFunction(() => !document.querySelector('#texts-chosen').hidden);
   const result = await page.evaluate(stepAndCompare, { rate: 60, escape: -1, space: [], until: 320, reference: await framesIn(dir) });
   assert.deepEqual(result.frames, { 240: { wasm: 0, canvas: 0 }, 319: { wasm: 0, canvas: 0 } }, 'differing pixels per tick');
+});
+
+// Of a chosen file only the first MiB is read, as the program reads no more of velmora.dll: a
+// 3 GiB file (sparse, so it takes no room) is taken at once. One that cannot be read (a folder)
+// is said on the page, and the built-in texts stay.
+test('of a chosen text file only the first MiB is read; one that cannot be read is said on the page', async () => {
+  const dir = join(scratch, 'huge');
+  await mkdir(dir);
+  const huge = join(dir, 'velmora.dll');
+  await writeFile(huge, 'a note\r\nA huge file\r\n\r\nIts scroll text\r\n', 'latin1');
+  await truncate(huge, 3 * 1024 ** 3);
+  const page = await browser.open();
+
+  await (await page.$('#texts-file')).uploadFile(huge);
+  await page.waitForFunction(() => !document.querySelector('#texts-chosen').hidden, { timeout: 30_000 });
+  assert.equal(await page.$eval('#texts-error', (note) => note.hidden), true, 'no error said');
+
+  const unreadable = join(dir, 'folder.txt');
+  await mkdir(unreadable);
+  await (await page.$('#texts-file')).uploadFile(unreadable);
+  await page.waitForFunction(() => !document.querySelector('#texts-error').hidden, { timeout: 30_000 });
+  assert.match(await page.$eval('#texts-error', (note) => note.textContent), /^folder\.txt cannot be read .*built-in texts/);
+  assert.equal(await page.$eval('#texts-chosen', (note) => note.hidden), true, 'no texts chosen');
+
+  await (await page.$('#texts-file')).uploadFile(huge);
+  await page.waitForFunction(() => !document.querySelector('#texts-chosen').hidden, { timeout: 30_000 });
+  assert.ok(await page.evaluate(() => window.velmora.start(60)), 'the intro started');
+  assert.equal(await page.evaluate(() => window.velmora.module.FS.stat('/velmora.dll').size), 1024 * 1024);
+  assert.deepEqual(page.errors, []);
 });
