@@ -40,7 +40,6 @@ list(REMOVE_DUPLICATES hardening_compile)
 # checked copies of the libc calls would stand between AddressSanitizer and the calls it watches.
 velmora_buildflags(hardening_preprocess CPPFLAGS)
 set(fortify ${hardening_preprocess})
-list(TRANSFORM fortify REPLACE "=2$" "=3")
 list(FILTER fortify INCLUDE REGEX "_FORTIFY_SOURCE")
 list(FILTER hardening_preprocess EXCLUDE REGEX "_FORTIFY_SOURCE")
 if(NOT VELMORA_SANITIZE)

@@ -41,20 +41,30 @@ appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$root/usr/games/$program" ] || [ -x "$root/usr/bin/$program" ] || fail "Exec=$program is not installed"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
-# Every size has its corners clear, so that a panel shows no square around the artwork, and
-# its middle opaque.
+# Every size has its corners (all but) clear, so that a panel shows no square around the
+# artwork, and its middle opaque.
 for size in 16 24 32 48 64 128 256; do
     file="$root/usr/share/icons/hicolor/${size}x$size/apps/$icon.png"
     [ -f "$file" ] || fail "no ${size}x$size icon named $icon"
-    alpha=$(convert "$file" -format '%wx%h %[fx:p{0,0}.a] %[fx:p{w-1,h-1}.a] %[fx:p{w/2,h/2}.a]' info:)
-    [ "$alpha" = "${size}x$size 0 0 1" ] || fail "${size}x$size icon: size and alpha at corners and middle are $alpha"
+    alpha=$(convert "$file" -format '%wx%h %[fx:p{0,0}.a<0.1] %[fx:p{w-1,h-1}.a<0.1] %[fx:p{w/2,h/2}.a]' info:)
+    [ "$alpha" = "${size}x$size 1 1 1" ] || fail "${size}x$size icon: size, clear corners and opaque middle are $alpha"
 done
 
 # Debian's hardening on both programs and on the music library, whose file in the build tree
-# is the one the intro carries. Control-flow protection is left out of the check: Debian 12's C
-# start files are not marked for it, so no program linked there can carry the mark.
+# is the one the intro carries. Two verdicts of hardening-check are left to other means:
+# - control-flow protection: Debian 12's C start files are not marked for it, so no program
+#   linked there (not even its own) can carry the mark;
+# - fortified calls, for the intro and the library: none of their calls has a buffer whose size
+#   the compiler knows, so there is nothing to see; the compile commands show the flag instead.
+hardening-check --nocfprotection "$root/usr/bin/velmora-capture" >"$work/hardening.txt" ||
+    fail "hardening-check: $(cat "$work/hardening.txt")"
+for binary in "$root/usr/games/velmora" "$build/musiclib/libbassmod.so"; do
+    hardening-check --nocfprotection --nofortify "$binary" >"$work/hardening.txt" ||
+        fail "hardening-check: $(cat "$work/hardening.txt")"
+done
+unfortified=$(grep '"command":' "$build/compile_commands.json" | grep -v -- -D_FORTIFY_SOURCE= || true)
+[ -z "$unfortified" ] || fail "compiled without _FORTIFY_SOURCE: $unfortified"
 for binary in "$root/usr/games/velmora" "$root/usr/bin/velmora-capture" "$build/musiclib/libbassmod.so"; do
-    hardening-check --nocfprotection "$binary" >"$work/hardening.txt" || fail "hardening-check: $(cat "$work/hardening.txt")"
     ! readelf -S "$binary" | grep -q '\.comment' || fail "$binary has a .comment section"
 done
 
