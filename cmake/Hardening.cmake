@@ -12,7 +12,7 @@ check_pie_supported()
 find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 
 # velmora_buildflags(VARIABLE FLAG): dpkg-buildflags' FLAG as a list. Optimisation, debug info and
-# the prefix map are the build type's and velmora_reproducible's business, not taken from here.
+# the prefix maps are the build type's and Reproducible.cmake's business, not taken from here.
 function(velmora_buildflags variable flag)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${flag}
