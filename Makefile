@@ -58,9 +58,9 @@ contact-sheet: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# build/velmora_<version>_<arch>.deb
+# build/velmora_<version>_<arch>.deb. cpack gives its files and folders the umask's permissions.
 deb: build
-	cd $(BUILD) && cpack -G DEB
+	umask 022 && cd $(BUILD) && cpack -G DEB
 
 # Two packages built from fresh clones of the last commit at different paths must be the same
 # bytes. Slow (two whole builds without ccache), so not part of make test.

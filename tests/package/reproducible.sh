@@ -23,9 +23,12 @@ first=$(build "$work/a" 022 UTC)
 second=$(build "$work/somewhere/much/deeper/b" 002 Pacific/Auckland)
 
 if ! cmp -s "$first" "$second"; then
-    # Name the files that differ, to start from.
+    # Name what differs, to start from: the archive's members, the files' metadata, their bytes.
     dpkg-deb -R "$first" "$work/unpacked-a"
     dpkg-deb -R "$second" "$work/unpacked-b"
-    fail "the packages differ: $(diff -rq "$work/unpacked-a" "$work/unpacked-b" || true)"
+    fail "the packages differ:
+$(diff <(ar tv "$first") <(ar tv "$second"))
+$(diff <(dpkg-deb -c "$first") <(dpkg-deb -c "$second"))
+$(diff -rq "$work/unpacked-a" "$work/unpacked-b")"
 fi
 echo "reproducible: ok ($(basename "$first"), sha256 $(sha256sum "$first" | cut -d' ' -f1))"
