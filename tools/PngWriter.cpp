@@ -23,11 +23,10 @@ namespace {
     throw std::runtime_error("cannot write " + fileName + ": " + std::strerror(error));
 }
 
-}  // namespace
-
-void WritePng(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgb,
-              PngCompression compression) {
-    if (rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
+void Write(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& pixels,
+           int colorType, PngCompression compression) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * (colorType == PNG_COLOR_TYPE_RGBA ? 4 : 3);
+    if (pixels.size() != rowBytes * static_cast<std::size_t>(height)) {
         throw std::invalid_argument("picture size does not match its pixels");
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "wb"), &std::fclose);
@@ -53,11 +52,11 @@ void WritePng(const std::string& fileName, int width, int height, const std::vec
         png_set_compression_level(png, 1);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        png_write_row(png, &rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3]);
+        png_write_row(png, &pixels[static_cast<std::size_t>(y) * rowBytes]);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -66,4 +65,15 @@ void WritePng(const std::string& fileName, int width, int height, const std::vec
     const int flushError = errno;
     const bool closed = std::fclose(file.release()) == 0;
     if (!flushed || !closed) FailWriting(fileName, written, flushed ? errno : flushError);
+}
+
+}  // namespace
+
+void WritePng(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgb,
+              PngCompression compression) {
+    Write(fileName, width, height, rgb, PNG_COLOR_TYPE_RGB, compression);
+}
+
+void WritePngWithAlpha(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    Write(fileName, width, height, rgba, PNG_COLOR_TYPE_RGBA, PngCompression::Default);
 }
