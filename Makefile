@@ -22,9 +22,9 @@ build-sanitize: setup
 run: build
 	./$(BUILD)/velmora
 
-# The intro as a static web page in build-web/site (see web/).
-web: setup
-	@JOBS=$(JOBS) web/scripts/build
+# The intro as a static web page in build-web/site (see web/); its favicon is the program's icon.
+web: build
+	@JOBS=$(JOBS) VELMORA_ICON=$(BUILD)/packaging/icons/32x32/apps/velmora.png web/scripts/build
 
 serve-web: web
 	@web/scripts/serve
