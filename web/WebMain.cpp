@@ -83,7 +83,7 @@ EMSCRIPTEN_KEEPALIVE int velmora_start(int rate) {
 
 // A live run's animation frame at frameMs (the page's time line): the passes the desktop would
 // have run by then. 0 once the intro has closed.
-EMSCRIPTEN_KEEPALIVE int velmora_frame(double frameMs) {
+EMSCRIPTEN_KEEPALIVE int velmora_animation_frame(double frameMs) {
     if (!intro) return 0;
     livePace.RunFrame(
         static_cast<std::uint64_t>(frameMs * 1000.0), [] { return intro->frmMain->dxTimer->NextEventDue(); },

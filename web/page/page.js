@@ -78,7 +78,7 @@
   function frame(time) {
     if (!running) return;
     const before = module._velmora_tick_count();
-    const alive = module._velmora_frame(time);
+    const alive = module._velmora_animation_frame(time);
     if (alive && tickTimes.length < 1000 && module._velmora_tick_count() !== before) {
       tickTimes.push([before, performance.now()]);
     }
