@@ -35,9 +35,9 @@ build-sanitize: setup-test
 run: build
 	./$(BUILD)/velmora
 
-# The intro as a static web page in build-web/site (see web/).
-web: setup-web
-	@JOBS=$(JOBS) web/scripts/build
+# The intro as a static web page in build-web/site (see web/); its favicon is the program's icon.
+web: setup-web build
+	@JOBS=$(JOBS) VELMORA_ICON=$(BUILD)/packaging/icons/32x32/apps/velmora.png web/scripts/build
 
 serve-web: web
 	@web/scripts/serve

@@ -74,15 +74,36 @@ e2e_wm_running() {
     e2e_wm_announced
 }
 
-# Starts Xvfb with the given screen (e.g. 640x480x24) on a display number it picks itself,
-# and openbox on it (full screen needs a window manager); exports DISPLAY.
-e2e_start_display() {
+# Starts Xvfb with the given screen (e.g. 640x480x24) on a display number it picks itself, with
+# no window manager; exports DISPLAY.
+e2e_start_x_server() {
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
     E2E_PIDS+=($!)
     e2e_wait_until 60 test -s "$E2E_WORK/display" || e2e_fail "Xvfb did not start within 60 s"
     export DISPLAY=":$(head -n 1 "$E2E_WORK/display")"
     e2e_wait_until 60 timeout 10 xprop -root -notype _NET_SUPPORTED || e2e_fail "Xvfb did not answer within 60 s"
+}
+
+# Xvfb as e2e_start_x_server, and openbox on it (full screen needs a window manager).
+e2e_start_display() {
+    e2e_start_x_server "$1"
     e2e_wait_until 60 e2e_wm_running || e2e_fail "openbox did not announce itself within 60 s"
+}
+
+# A private PulseAudio with a null sink "velmora": its own runtime directory (where clients find
+# its socket) and home (its cookie), both exported; no D-Bus, nothing loaded but the sink and the
+# native protocol. Run as root, as CI does, it warns and goes on; it cannot reach rtkit, so it
+# gets the real-time scheduling a desktop gives its sound server directly.
+e2e_start_pulseaudio() {
+    export XDG_RUNTIME_DIR="$E2E_WORK/runtime" HOME="$E2E_WORK/home"
+    mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+    DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio --daemonize=no --exit-idle-time=-1 -n --realtime=no \
+        --high-priority=no --log-target=stderr \
+        -L "module-null-sink sink_name=velmora rate=44100 format=s16le channels=2" \
+        -L "module-native-protocol-unix auth-anonymous=1" 2>"$E2E_WORK/pulseaudio.log" &
+    E2E_PIDS+=($!)
+    e2e_wait_for pactl info || e2e_fail "pulseaudio did not start: $(cat "$E2E_WORK/pulseaudio.log")"
+    chrt -a -r -p 20 "${E2E_PIDS[-1]}" 2>/dev/null || true
 }
 
 # Starts the intro in the background; sets E2E_INTRO_PID and E2E_WINDOW (its X window id).

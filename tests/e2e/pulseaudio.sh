@@ -19,18 +19,7 @@ renice -n -10 -p "${E2E_PIDS[0]}" >/dev/null 2>&1 || true
 # The reference: the same tune as the capture renders it, from tick 100 on.
 "$capture" --frames 1000 --wav reference.wav --quiet
 
-# A private server: its own runtime directory (where clients find its socket) and home (its
-# cookie), no D-Bus, nothing loaded but a null sink and the native protocol. Run as root, as
-# CI does, it warns and goes on; it cannot reach rtkit, so it gets the real-time scheduling a
-# desktop gives its sound server directly.
-export XDG_RUNTIME_DIR="$E2E_WORK/runtime" HOME="$E2E_WORK/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio --daemonize=no --exit-idle-time=-1 -n --realtime=no --high-priority=no \
-    --log-target=stderr -L "module-null-sink sink_name=velmora rate=44100 format=s16le channels=2" \
-    -L "module-native-protocol-unix auth-anonymous=1" 2>pulseaudio.log &
-E2E_PIDS+=($!)
-e2e_wait_for pactl info || e2e_fail "pulseaudio did not start: $(cat pulseaudio.log)"
-chrt -a -r -p 20 "${E2E_PIDS[-1]}" 2>/dev/null || true
+e2e_start_pulseaudio
 
 value() { sed -n "s/^$1=//p" "$2"; }
 

@@ -74,10 +74,12 @@
     return started === 1;
   }
 
-  function frame() {
+  // The animation frame stands for the display's vertical blank: the intro runs the ticks the
+  // desktop program would have run by this frame's time, each at its own time.
+  function frame(time) {
     if (!running) return;
     const before = module._velmora_tick_count();
-    const alive = module._velmora_pass();
+    const alive = module._velmora_animation_frame(time);
     if (alive && tickTimes.length < 1000 && module._velmora_tick_count() !== before) {
       tickTimes.push([before, performance.now()]);
     }
