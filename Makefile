@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CONFIGURE  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -Wno-dev --log-level=WARNING
 
-.PHONY: setup build build-sanitize run test bench contact-sheet web serve-web install deb clean
+.PHONY: setup build build-sanitize run test bench bench-web contact-sheet web serve-web install deb clean
 
 setup:
 	@scripts/setup
@@ -36,6 +36,10 @@ test: build build-sanitize web
 
 bench: build
 	./$(BUILD)/bench/velmora-bench
+
+# The page's stepped frame in Chromium beside the native busiest frame step.
+bench-web: build web
+	VELMORA_SITE=build-web/site VELMORA_BENCH=$(BUILD)/bench/velmora-bench node bench/page/frame.mjs
 
 # Every picture of the image list, magnified on the band colour, for a person to look at.
 contact-sheet: build
