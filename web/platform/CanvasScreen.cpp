@@ -20,7 +20,7 @@ void CanvasScreen::OpenWindow(const std::string& caption, int /*clientWidth*/, i
 
 void CanvasScreen::SetCursorVisible(bool visible) { velmora_page_cursor(visible ? 1 : 0); }
 
-std::optional<ScreenEvent> CanvasScreen::NextEvent(int /*timeoutMs*/) {
+std::optional<ScreenEvent> CanvasScreen::NextEvent(std::int64_t /*timeoutMicros*/) {
     if (events_.empty()) return std::nullopt;
     const ScreenEvent event = events_.front();
     events_.pop_front();
