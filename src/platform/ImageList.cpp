@@ -30,12 +30,7 @@ void TPictureCollectionItem::Draw(TDirectDrawSurface& dest, int x, int y, int /*
     const auto count = static_cast<std::size_t>(right - left);
     for (int row = top; row < bottom; ++row) {
         const std::uint16_t* source = &surface_[static_cast<std::size_t>(row * width + left)];
-        std::uint16_t* target = dest.Row(y + row) + x + left;
-        if (Transparent) {
-            CopyPixelsKeyed(source, target, count, colorKey_);
-        } else {
-            std::copy_n(source, count, target);
-        }
+        CopyRun(source, dest.Row(y + row) + x + left, count);
     }
 }
 
@@ -58,13 +53,15 @@ void TPictureCollectionItem::DrawRotate(TDirectDrawSurface& dest, int x, int y, 
         const int to = std::min(dest.Width(), x + run.dx + static_cast<int>(run.count));
         if (from >= to) continue;
         const std::uint16_t* source = &turn->pixels[run.first + static_cast<std::size_t>(from - x - run.dx)];
-        std::uint16_t* target = dest.Row(row) + from;
-        const auto count = static_cast<std::size_t>(to - from);
-        if (Transparent) {
-            CopyPixelsKeyed(source, target, count, colorKey_);
-        } else {
-            std::copy_n(source, count, target);
-        }
+        CopyRun(source, dest.Row(row) + from, static_cast<std::size_t>(to - from));
+    }
+}
+
+void TPictureCollectionItem::CopyRun(const std::uint16_t* source, std::uint16_t* target, std::size_t count) const {
+    if (Transparent) {
+        CopyPixelsKeyed(source, target, count, colorKey_);
+    } else {
+        std::copy_n(source, count, target);
     }
 }
 

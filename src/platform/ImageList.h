@@ -45,6 +45,8 @@ private:
         surface_.clear();
         turns_.clear();
     }
+    // Copies count pixels of the surface (or of a turn), leaving out the colour key if transparent.
+    void CopyRun(const std::uint16_t* source, std::uint16_t* target, std::size_t count) const;
 
     bool ready_ = false;
     std::vector<std::uint16_t> surface_;
