@@ -11,6 +11,7 @@ set(VELMORA_PLATFORM_SOURCES
   platform/HeadlessScreen.cpp
   platform/Dib.cpp
   platform/ImageList.cpp
+  platform/TurnedPicture.cpp
   platform/TempDir.cpp
   platform/TextFile.cpp
   platform/Windows1252.cpp)

@@ -3,13 +3,12 @@
 #include "PixelRuns.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
-#include <utility>
+#include <optional>
 
 void TPictureCollectionItem::Restore() {
     if (Picture.Empty()) return;
     ready_ = true;
+    turns_.clear();
     surface_.resize(static_cast<std::size_t>(Picture.Width()) * static_cast<std::size_t>(Picture.Height()));
     for (int y = 0; y < Picture.Height(); ++y) {
         for (int x = 0; x < Picture.Width(); ++x) {
@@ -31,77 +30,38 @@ void TPictureCollectionItem::Draw(TDirectDrawSurface& dest, int x, int y, int /*
     const auto count = static_cast<std::size_t>(right - left);
     for (int row = top; row < bottom; ++row) {
         const std::uint16_t* source = &surface_[static_cast<std::size_t>(row * width + left)];
-        std::uint16_t* target = dest.Row(y + row) + x + left;
-        if (Transparent) {
-            CopyPixelsKeyed(source, target, count, colorKey_);
-        } else {
-            std::copy_n(source, count, target);
-        }
+        CopyRun(source, dest.Row(y + row) + x + left, count);
     }
 }
 
 void TPictureCollectionItem::DrawRotate(TDirectDrawSurface& dest, int x, int y, int width, int height,
                                         int /*patternIndex*/, double centerX, double centerY, int angle) const {
     if (surface_.empty() || width <= 0 || height <= 0) return;
-    const int sourceWidth = Picture.Width();
-    const int sourceHeight = Picture.Height();
-    // Whole quarter turns by exact swaps, so that they move every pixel exactly.
-    const int turn = angle & 255;
-    const double theta = 2.0 * std::numbers::pi * static_cast<double>(turn % 64) / 256.0;
-    double cosine = std::cos(theta);
-    double sine = std::sin(theta);
-    for (int quarter = 0; quarter < turn / 64; ++quarter) cosine = -std::exchange(sine, cosine);
-    const double scaleX = static_cast<double>(sourceWidth) / width;
-    const double scaleY = static_cast<double>(sourceHeight) / height;
-    const double originU = sourceWidth * centerX;
-    const double originV = sourceHeight * centerY;
-
-    // The turned picture's corners, relative to (x, y), bound the pixels worth looking at.
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (const double a : {-centerX * width, (1.0 - centerX) * width}) {
-        for (const double b : {-centerY * height, (1.0 - centerY) * height}) {
-            const double dx = a * cosine - b * sine;
-            const double dy = a * sine + b * cosine;
-            minX = std::min(minX, dx), maxX = std::max(maxX, dx);
-            minY = std::min(minY, dy), maxY = std::max(maxY, dy);
-        }
+    const TurnShape shape{width, height, centerX, centerY};
+    if (shape != turnedShape_) {
+        turns_.clear();
+        turnedShape_ = shape;
     }
-    const int left = std::max(0, x + static_cast<int>(std::floor(minX)) - 1);
-    const int right = std::min(dest.Width() - 1, x + static_cast<int>(std::ceil(maxX)) + 1);
-    const int top = std::max(0, y + static_cast<int>(std::floor(minY)) - 1);
-    const int bottom = std::min(dest.Height() - 1, y + static_cast<int>(std::ceil(maxY)) + 1);
+    if (turns_.empty()) turns_.resize(256);
+    std::optional<TurnedPicture>& turn = turns_[static_cast<std::size_t>(angle & 255)];
+    if (!turn) turn = TurnPicture(surface_, Picture.Width(), Picture.Height(), shape, angle);
 
-    // Held in locals: the stores to the surface could otherwise alias them and force a reload.
-    const bool keyed = Transparent;
-    const std::uint16_t key = colorKey_;
-    for (int py = top; py <= bottom; ++py) {
-        std::uint16_t* target = dest.Row(py);
-        const double dy = py - y;
-        // Along the row u and v change linearly: only the columns where both can be inside the
-        // picture, a pixel wider against rounding, are looked at one by one.
-        double from = left - x;
-        double to = right - x;
-        const auto narrow = [&](double atZero, double perColumn, double limit) {
-            if (perColumn == 0) return;
-            const double first = -atZero / perColumn;
-            const double last = (limit - atZero) / perColumn;
-            from = std::max(from, std::min(first, last) - 1);
-            to = std::min(to, std::max(first, last) + 1);
-        };
-        narrow(originU + scaleX * dy * sine, scaleX * cosine, sourceWidth);
-        narrow(originV + scaleY * dy * cosine, -scaleY * sine, sourceHeight);
-        if (from > to) continue;
-        const int rowLeft = x + static_cast<int>(std::floor(from));
-        const int rowRight = x + static_cast<int>(std::ceil(to));
-        for (int px = rowLeft; px <= rowRight; ++px) {
-            const double dx = px - x;
-            const double u = originU + scaleX * (dx * cosine + dy * sine);
-            const double v = originV + scaleY * (dy * cosine - dx * sine);
-            if (u < 0 || v < 0 || u >= sourceWidth || v >= sourceHeight) continue;
-            const std::uint16_t pixel =
-                surface_[static_cast<std::size_t>(static_cast<int>(v) * sourceWidth + static_cast<int>(u))];
-            if (!keyed || pixel != key) target[px] = pixel;
-        }
+    for (const TurnedPicture::Run& run : turn->runs) {
+        const int row = y + run.dy;
+        if (row < 0 || row >= dest.Height()) continue;
+        const int from = std::max(0, x + run.dx);
+        const int to = std::min(dest.Width(), x + run.dx + static_cast<int>(run.count));
+        if (from >= to) continue;
+        const std::uint16_t* source = &turn->pixels[run.first + static_cast<std::size_t>(from - x - run.dx)];
+        CopyRun(source, dest.Row(row) + from, static_cast<std::size_t>(to - from));
+    }
+}
+
+void TPictureCollectionItem::CopyRun(const std::uint16_t* source, std::uint16_t* target, std::size_t count) const {
+    if (Transparent) {
+        CopyPixelsKeyed(source, target, count, colorKey_);
+    } else {
+        std::copy_n(source, count, target);
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include "Bitmap.h"
 #include "DXDraw.h"
+#include "TurnedPicture.h"
 #include "Types.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,13 +38,23 @@ public:
 
 private:
     friend class TPictureCollection;
-    void Initialize() { surface_.clear(); ready_ = true; }
+    void Initialize() { DropSurface(); ready_ = true; }
     void Restore();
-    void Finalize() { surface_.clear(); ready_ = false; }
+    void Finalize() { DropSurface(); ready_ = false; }
+    void DropSurface() {
+        surface_.clear();
+        turns_.clear();
+    }
+    // Copies count pixels of the surface (or of a turn), leaving out the colour key if transparent.
+    void CopyRun(const std::uint16_t* source, std::uint16_t* target, std::size_t count) const;
 
     bool ready_ = false;
     std::vector<std::uint16_t> surface_;
     std::uint16_t colorKey_ = 0;
+    // The turns drawn so far at the last shape, by angle: a spinning picture comes back to the
+    // same few again and again, and working a turn out is far dearer than copying it.
+    mutable TurnShape turnedShape_;
+    mutable std::vector<std::optional<TurnedPicture>> turns_;
 };
 
 class TPictureCollection {

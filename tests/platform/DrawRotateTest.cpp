@@ -88,6 +88,30 @@ TEST_F(DrawRotateTest, OnlyTheAngleModuloAFullTurnCounts) {
     EXPECT_GT(Touched(), 380);
 }
 
+// A turn once drawn is kept: drawing it again after the size, the centre or the picture changed
+// must not show the old one.
+TEST_F(DrawRotateTest, ATurnIsRedoneWhenThePictureTheSizeOrTheCentreChanges) {
+    TPictureCollectionItem& item = imageList.Items[0];
+    // At angle 0, (100 + 3, 101) takes column 10 + 3 at the star's shape, row 10 (0.54 of 20).
+    Draw(100, 101, 0);
+    ASSERT_EQ(At(103, 101), Source(13, 10));
+
+    TBitmap other(20, 20);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) other.SetPixel(x, y, RGB(200, static_cast<std::uint8_t>(8 + 12 * x), 40));
+    }
+    item.Picture = other;
+    dxDraw.Initialize();
+    Draw(100, 101, 0);
+    EXPECT_EQ(At(103, 101), TDirectDrawSurface::ColorMatch(other.Pixel(13, 10))) << "a new picture";
+
+    item.DrawRotate(dxDraw.Surface(), 100, 101, 10, 20, 0, 0.5, 0.54, 0);
+    EXPECT_EQ(At(103, 101), TDirectDrawSurface::ColorMatch(other.Pixel(16, 10)))
+        << "half as wide: every other column from the centre";
+    item.DrawRotate(dxDraw.Surface(), 100, 101, 20, 20, 0, 0.25, 0.54, 0);
+    EXPECT_EQ(At(103, 101), TDirectDrawSurface::ColorMatch(other.Pixel(8, 10))) << "centre a quarter across";
+}
+
 TEST_F(DrawRotateTest, WritesNothingOutsideTheSurface) {
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{319, 239}, std::pair{-9, 120}, std::pair{330, 5},
                               std::pair{160, -9}, std::pair{5, 248}}) {
