@@ -1,17 +1,29 @@
 #include "AudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // Long enough to take the click out, short enough to be heard as an ordinary stop.
 constexpr int FadeMilliseconds = 10;
 // Buffers the device asks for after the ramp before it may close: by then the ramp has left
 // SDL's buffer for the device's own.
 constexpr std::uint64_t BuffersAfterFade = 2;
+// A sound server that answers at all opens a stream within a few milliseconds, even on a busy
+// machine; the wait only decides whether a refusal can still be told to the caller.
+constexpr auto OpenWait = 100ms;
+// Closing takes as long as the last buffer in the device; a server that has stopped never lets go.
+constexpr auto CloseWait = 500ms;
 
 // When no part of the program uses SDL any more, SDL's remaining globals go too: the library may
 // be unloaded next, and SDL with it.
@@ -26,7 +38,76 @@ void ReleaseAudio() {
     QuitSdlWhenUnused();
 }
 
+// Leaves a thread waiting on a sound server that does not answer. It runs this library's code
+// again when it wakes, so the library stays mapped for the rest of the process, whatever the
+// program unloads.
+void LeaveBehind(std::thread& waiting) {
+    waiting.detach();
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&LeaveBehind), &self) != 0 && self.dli_fname != nullptr) {
+        dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);  // a reference never given back
+    }
+}
+
+// The mixer shows the stream under the program's name ("SDL Application" otherwise); names the
+// user sets in SDL's environment variables win.
+void NameStreamAfterProgram() {
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, program_invocation_short_name);
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, program_invocation_short_name);
+}
+
 }  // namespace
+
+struct AudioOutput::Device {
+    enum class Phase { Opening, Open, Refused, Abandoned, Closed };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    Phase phase = Phase::Opening;
+    SDL_AudioDeviceID id = 0;
+    std::string error;
+
+    // Runs on a thread of its own: opens the device and starts it, unless its owner has gone
+    // meanwhile; then a device that opens after all is closed again unheard.
+    static void Open(const std::shared_ptr<Device>& device, const std::optional<std::string>& name,
+                     SDL_AudioSpec wanted) {
+        std::string error;
+        SDL_AudioDeviceID id = 0;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            QuitSdlWhenUnused();
+        } else {
+            // No allowed changes: SDL converts to whatever the device wants, the mixer always sees this format.
+            id = SDL_OpenAudioDevice(name ? name->c_str() : nullptr, 0, &wanted, nullptr, 0);
+            if (id == 0) {
+                error = SDL_GetError();
+                ReleaseAudio();
+            }
+        }
+        std::unique_lock lock(device->mutex);
+        if (device->phase == Phase::Abandoned) {
+            lock.unlock();
+            if (id != 0) Close(device, id);
+            return;
+        }
+        device->id = id;
+        device->error = error;
+        device->phase = id != 0 ? Phase::Open : Phase::Refused;
+        if (id != 0) SDL_PauseAudioDevice(id, 0);
+        device->changed.notify_all();
+    }
+
+    static void Close(const std::shared_ptr<Device>& device, SDL_AudioDeviceID id) {
+        SDL_CloseAudioDevice(id);
+        ReleaseAudio();
+        const std::lock_guard lock(device->mutex);
+        device->phase = Phase::Closed;
+        device->changed.notify_all();
+    }
+};
+
+AudioOutput::AudioOutput(MusicPlayer& player, std::int32_t sampleRate)
+    : player_(player), sampleRate_(sampleRate), device_(std::make_shared<Device>()) {}
 
 // SDL calls this on its audio thread; nothing may throw across it.
 void AudioOutput::FillBuffer(void* userdata, Uint8* stream, int length) noexcept {
@@ -38,11 +119,7 @@ void AudioOutput::FillBuffer(void* userdata, Uint8* stream, int length) noexcept
 
 std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int32_t sampleRate, MusicPlayer& player,
                                                std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
-        QuitSdlWhenUnused();
-        return nullptr;
-    }
+    NameStreamAfterProgram();
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate;
     wanted.format = AUDIO_S16SYS;
@@ -54,23 +131,32 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int3
     std::unique_ptr<AudioOutput> output(new AudioOutput(player, sampleRate));
     wanted.callback = FillBuffer;
     wanted.userdata = output.get();
-    // No allowed changes: SDL converts to whatever the device wants, the mixer always sees this format.
-    output->device_ = SDL_OpenAudioDevice(deviceName, 0, &wanted, nullptr, 0);
-    if (output->device_ == 0) {
-        error = SDL_GetError();
-        ReleaseAudio();
+    const std::optional<std::string> name = deviceName != nullptr ? std::optional<std::string>(deviceName) : std::nullopt;
+    output->opener_ = std::thread(Device::Open, output->device_, name, wanted);
+
+    std::unique_lock lock(output->device_->mutex);
+    output->device_->changed.wait_for(lock, OpenWait, [&] { return output->device_->phase != Device::Phase::Opening; });
+    if (output->device_->phase == Device::Phase::Refused) {
+        error = output->device_->error;
         return nullptr;
     }
-    SDL_PauseAudioDevice(output->device_, 0);
     return output;
 }
 
 void AudioOutput::FadeOut() {
+    {
+        const std::lock_guard lock(device_->mutex);
+        if (device_->phase != Device::Phase::Open || stalled_) return;  // no sound goes out to fade
+    }
     if (!player_.FadeOut(static_cast<std::size_t>(sampleRate_) * FadeMilliseconds / 1000)) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto deadline = std::chrono::steady_clock::now() + 1s;
     const auto waitFor = [&](auto done) {
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                stalled_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(1ms);
         }
     };
     waitFor([&] { return player_.State() != BASSMOD_PLAYING; });
@@ -79,9 +165,28 @@ void AudioOutput::FadeOut() {
 }
 
 AudioOutput::~AudioOutput() {
-    if (device_ == 0) return;  // never opened: Open has given the audio back already
-    SDL_CloseAudioDevice(device_);
-    ReleaseAudio();
+    std::unique_lock lock(device_->mutex);
+    if (device_->phase == Device::Phase::Opening) {
+        device_->phase = Device::Phase::Abandoned;
+        lock.unlock();
+        LeaveBehind(opener_);
+        return;
+    }
+    lock.unlock();
+    opener_.join();  // done with the device: only its return is left
+    if (device_->phase != Device::Phase::Open) return;  // refused: the audio was given back already
+    // From here on the callback never runs again, so the player may go even if closing hangs.
+    SDL_PauseAudioDevice(device_->id, 1);
+    std::thread closer(Device::Close, device_, device_->id);
+    lock.lock();
+    const bool closed =
+        device_->changed.wait_for(lock, CloseWait, [&] { return device_->phase == Device::Phase::Closed; });
+    lock.unlock();
+    if (closed) {
+        closer.join();
+    } else {
+        LeaveBehind(closer);
+    }
 }
 
 std::string AudioOutput::DeviceName(std::int32_t device) {
