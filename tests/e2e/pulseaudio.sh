@@ -5,6 +5,7 @@
 # server's latency), play without dropouts and have the level of the capture's WAV.
 # Usage: pulseaudio.sh INTRO CAPTURE SOUND_PROBE
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sound_servers.sh"
 intro=$(realpath "$1")
 capture=$(realpath "$2")
 probe=$(realpath "$3")
@@ -19,18 +20,7 @@ renice -n -10 -p "${E2E_PIDS[0]}" >/dev/null 2>&1 || true
 # The reference: the same tune as the capture renders it, from tick 100 on.
 "$capture" --frames 1000 --wav reference.wav --quiet
 
-# A private server: its own runtime directory (where clients find its socket) and home (its
-# cookie), no D-Bus, nothing loaded but a null sink and the native protocol. Run as root, as
-# CI does, it warns and goes on; it cannot reach rtkit, so it gets the real-time scheduling a
-# desktop gives its sound server directly.
-export XDG_RUNTIME_DIR="$E2E_WORK/runtime" HOME="$E2E_WORK/home"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio --daemonize=no --exit-idle-time=-1 -n --realtime=no --high-priority=no \
-    --log-target=stderr -L "module-null-sink sink_name=velmora rate=44100 format=s16le channels=2" \
-    -L "module-native-protocol-unix auth-anonymous=1" 2>pulseaudio.log &
-E2E_PIDS+=($!)
-e2e_wait_for pactl info || e2e_fail "pulseaudio did not start: $(cat pulseaudio.log)"
-chrt -a -r -p 20 "${E2E_PIDS[-1]}" 2>/dev/null || true
+e2e_start_pulseaudio pulseaudio
 
 value() { sed -n "s/^$1=//p" "$2"; }
 
@@ -48,8 +38,7 @@ listen() {
     E2E_PIDS+=("$parec_pid")
 
     E2E_SYSTEM_AUDIO=1 e2e_start_intro "$intro"
-    playing() { [ -n "$(pactl list short sink-inputs)" ]; }
-    e2e_wait_for playing || e2e_fail "the intro never played to the sound server: $(cat "$E2E_WORK/intro.err")"
+    e2e_wait_for e2e_stream_playing || e2e_fail "the intro never played to the sound server: $(cat "$E2E_WORK/intro.err")"
     sleep 2
     # The server's latency for the intro's stream: what it holds of it plus the sink's own.
     SERVER_US=$(pactl list sink-inputs | awk '/Buffer Latency:|Sink Latency:/ { sum += $3 } END { print sum + 0 }')
