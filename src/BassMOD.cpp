@@ -10,6 +10,10 @@ namespace {
 
 constexpr const char* ModuleFileName = "Module.mod";
 
+// Every file a run writes into a private directory of its own: a later run's sweep removes these
+// and no other.
+std::vector<std::string> PrivateFileNames(const std::string& dllName) { return {dllName, ModuleFileName}; }
+
 std::string SoundOutputError(std::int32_t code) {
     switch (code) {
     case BASSMOD_ERROR_DEVICE: return "there is no such output device";
@@ -42,7 +46,7 @@ std::string TBassMOD::GetTempDirectory() {
         // Fixed names in the shared temp directory would let another user plant the library we
         // load or a link we write through; a directory of our own leaves them nothing to aim at.
         try {
-            privateDir_ = std::make_unique<TempDir>("velmora");
+            privateDir_ = std::make_unique<TempDir>("velmora", PrivateFileNames(FDllName));
         } catch (const Exception& error) {
             privateDirError_ = error.what();
         }
@@ -94,7 +98,7 @@ bool TBassMOD::BindLibrary() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
         try {
             // Removed again at once: the loaded library lives on in its mapping.
-            const TempDir elsewhere("velmora", runtime);
+            const TempDir elsewhere("velmora", PrivateFileNames(FDllName), runtime);
             elsewhere.WriteFile(FDllName, libraryImage_);
             if (BindMusicLibraryFile(elsewhere.OpenFile(FDllName))) return true;
         } catch (const Exception&) {

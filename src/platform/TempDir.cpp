@@ -59,15 +59,6 @@ std::vector<std::string> EntryNames(int dir) {
     return names;
 }
 
-// Empties a directory through its handle; links are removed, never followed.
-void RemoveContents(int dir) {
-    for (const std::string& name : EntryNames(dir)) {
-        if (unlinkat(dir, name.c_str(), 0) == 0 || errno != EISDIR) continue;
-        if (const UniqueFd inner = OpenDirectoryAt(dir, name); inner.Valid()) RemoveContents(inner.Get());
-        unlinkat(dir, name.c_str(), AT_REMOVEDIR);
-    }
-}
-
 // Removes the empty directory name in parent only while that name still leads to the one known.
 void RemoveDirectoryIfSame(int parent, const std::string& name, const struct stat& known) {
     struct stat now {};
@@ -75,20 +66,62 @@ void RemoveDirectoryIfSame(int parent, const std::string& name, const struct sta
     if (now.st_dev == known.st_dev && now.st_ino == known.st_ino) unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
-// A directory of our pattern is a dead run's when it is provably ours and nobody holds its lock:
-// a real directory (not a link) of this user with mode 0700. A live run holds the lock from
-// before its directory gets that mode until it ends.
-void RemoveDeadRuns(int parent, std::string_view prefix) {
+// Removes exactly these names and the marker (never a subdirectory), then the directory when
+// that leaves it empty.
+void RemoveOurs(int parent, const std::string& name, int dir, const std::vector<std::string>& fileNames,
+                const struct stat& known) {
+    for (const std::string& file : fileNames) unlinkat(dir, file.c_str(), 0);
+    unlinkat(dir, TempDir::MarkerName, 0);
+    RemoveDirectoryIfSame(parent, name, known);
+}
+
+bool IsOwnedBy(const struct stat& status, mode_t type) {
+    return (status.st_mode & S_IFMT) == type && status.st_uid == geteuid();
+}
+
+// A run's directory holds its marker and nothing but regular files of the names a run writes.
+bool HoldsOnlyOurFiles(int dir, const std::vector<std::string>& fileNames) {
+    for (const std::string& entry : EntryNames(dir)) {
+        if (entry == TempDir::MarkerName) continue;
+        struct stat status {};
+        if (std::find(fileNames.begin(), fileNames.end(), entry) == fileNames.end() ||
+            fstatat(dir, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A directory of our pattern is a dead run's only when it is provably ours: a real directory (not
+// a link) of this user with mode 0700, holding our marker (a regular file, not a link) that
+// nobody holds locked, and nothing else but the files a run writes. Anything else is left as it is.
+void RemoveDeadRuns(int parent, std::string_view prefix, const std::vector<std::string>& fileNames) {
     for (const std::string& name : EntryNames(parent)) {
         if (!IsOurName(name, prefix)) continue;
         const UniqueFd dir = OpenDirectoryAt(parent, name);
         struct stat status {};
         if (!dir.Valid() || fstat(dir.Get(), &status) != 0) continue;
-        if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 07777) != 0700) continue;
-        if (flock(dir.Get(), LOCK_EX | LOCK_NB) != 0) continue;
-        RemoveContents(dir.Get());
-        RemoveDirectoryIfSame(parent, name, status);
+        if (!IsOwnedBy(status, S_IFDIR) || (status.st_mode & 07777) != 0700) continue;
+        const UniqueFd marker(openat(dir.Get(), TempDir::MarkerName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat markerStatus {};
+        if (!marker.Valid() || fstat(marker.Get(), &markerStatus) != 0 || !IsOwnedBy(markerStatus, S_IFREG)) continue;
+        if (flock(marker.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+        if (HoldsOnlyOurFiles(dir.Get(), fileNames)) RemoveOurs(parent, name, dir.Get(), fileNames, status);
     }
+}
+
+// Creates the marker, locked before it carries its name, so no other run's sweep can take the new
+// directory for a dead one. Without locks (some file systems) the directory stays unmarked, and
+// later runs leave it alone.
+UniqueFd MarkAsLiving(int dir) {
+    const std::string pending = std::string(TempDir::MarkerName) + ".new";
+    UniqueFd marker(openat(dir, pending.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!marker.Valid()) return marker;
+    if (flock(marker.Get(), LOCK_EX | LOCK_NB) != 0 || renameat(dir, pending.c_str(), dir, TempDir::MarkerName) != 0) {
+        unlinkat(dir, pending.c_str(), 0);
+        marker.Reset();
+    }
+    return marker;
 }
 
 [[noreturn]] void FailToCreate(const std::string& shownPath, int error) {
@@ -151,20 +184,20 @@ std::string TempDir::SystemTempPath() {
     return path;
 }
 
-TempDir::TempDir(const std::string& prefix, const std::string& base) {
+TempDir::TempDir(const std::string& prefix, std::vector<std::string> fileNames, const std::string& base)
+    : fileNames_(std::move(fileNames)) {
     const std::string shownBase = base.empty() || base.back() == '/' ? base : base + '/';
     const auto fail = [&](int error) {
         throw Exception("cannot create a private directory in " + shownBase + ": " + std::strerror(error));
     };
     parent_ = UniqueFd(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (!parent_.Valid()) fail(errno);
-    RemoveDeadRuns(parent_.Get(), prefix);
+    RemoveDeadRuns(parent_.Get(), prefix, fileNames_);
 
-    // Made without write permission, so no earlier run's sweep takes it for dead before it is
-    // locked; a random name nobody can predict.
+    // A random name nobody can predict; until it holds the marker no sweep touches it.
     for (int attempt = 0; name_.empty(); ++attempt) {
         std::string name = RandomName(prefix);
-        if (mkdirat(parent_.Get(), name.c_str(), 0500) == 0) {
+        if (mkdirat(parent_.Get(), name.c_str(), 0700) == 0) {
             name_ = std::move(name);
         } else if (errno != EEXIST || attempt == 100) {
             fail(errno);
@@ -177,14 +210,7 @@ TempDir::TempDir(const std::string& prefix, const std::string& base) {
         unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR);
         fail(error);
     }
-    // A file system without locks leaves the directory unmarked; later runs then cannot lock it
-    // either and leave it alone.
-    flock(dir_.Get(), LOCK_EX | LOCK_NB);
-    if (fchmod(dir_.Get(), 0700) != 0) {
-        const int error = errno;
-        RemoveDirectoryIfSame(parent_.Get(), name_, status);
-        fail(error);
-    }
+    marker_ = MarkAsLiving(dir_.Get());
     device_ = status.st_dev;
     inode_ = status.st_ino;
     path_ = shownBase + name_ + '/';
@@ -194,6 +220,8 @@ TempDir::TempDir(const std::string& prefix, const std::string& base) {
 TempDir::~TempDir() { Remove(); }
 
 void TempDir::WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) const {
+    // Only the names it was made for: a later run's sweep removes no other.
+    if (std::find(fileNames_.begin(), fileNames_.end(), name) == fileNames_.end()) FailToCreate(path_ + name, EPERM);
     if (!dir_.Valid()) FailToCreate(path_ + name, ENOENT);
     WriteFileAt(dir_.Get(), name, bytes, path_ + name);
 }
@@ -208,11 +236,11 @@ void TempDir::RemoveFile(const std::string& name) const {
 
 void TempDir::Remove() {
     if (!dir_.Valid()) return;
-    RemoveContents(dir_.Get());
     struct stat known {};
     known.st_dev = device_;
     known.st_ino = inode_;
-    RemoveDirectoryIfSame(parent_.Get(), name_, known);
+    RemoveOurs(parent_.Get(), name_, dir_.Get(), fileNames_, known);
+    marker_.Reset();
     dir_.Reset();
     parent_.Reset();
     std::erase(Living(), this);

@@ -79,6 +79,35 @@ declared="$(od -An -tu4 -j40 -N4 long.wav | tr -d ' ')"
 [ "$declared" -eq $((size - 44)) ] || fail "interrupted WAV declares $declared data bytes, holds $((size - 44))"
 no_temp_files "an interrupt"
 
+# A stand-in for ffmpeg, so these checks run where it is not installed: it says how it was called,
+# makes its output file at once and reads the video stream to its end.
+mkdir fake-bin
+cat >fake-bin/ffmpeg <<'EOF'
+#!/bin/sh
+printf '%s\n' "$@" >>"$FAKE_FFMPEG_LOG"
+for argument; do last="$argument"; done
+: >"${last#file:}"
+for argument; do [ "$argument" != "-" ] || exec cat >/dev/null; done
+EOF
+chmod +x fake-bin/ffmpeg
+export FAKE_FFMPEG_LOG="$work/ffmpeg.log"
+
+# A capture killed mid-way leaves its work folder; the next one removes that, and only that: a
+# user's folder of the same pattern stays as it is.
+PATH="$work/fake-bin:$PATH" "$capture" --mp4 killed.mp4 --quiet &
+pid=$!
+for _ in $(seq 100); do [ -z "$(ls "$TMPDIR"/velmora-capture-*/video.mp4 2>/dev/null)" ] || break; sleep 0.1; done
+kill -KILL "$pid"
+wait "$pid" || true
+[ -n "$(ls "$TMPDIR"/velmora-capture-*/music.wav 2>/dev/null)" ] || fail "the killed capture left no work folder"
+mkdir -m 700 "$TMPDIR/velmora-capture-frames1"
+touch "$TMPDIR/velmora-capture-frames1/frame-000000.png" "$TMPDIR/velmora-capture-frames1/music.wav"
+PATH="$work/fake-bin:$PATH" "$capture" --frames 1 --mp4 swept.mp4 --quiet
+[ "$(ls -A "$TMPDIR")" = "velmora-capture-frames1" ] || fail "left after the sweep: $(ls -A "$TMPDIR")"
+[ "$(ls -A "$TMPDIR/velmora-capture-frames1" | tr '\n' ' ')" = "frame-000000.png music.wav " ] ||
+  fail "the user's folder was touched: $(ls -A "$TMPDIR/velmora-capture-frames1")"
+rm -r "$TMPDIR/velmora-capture-frames1"
+
 if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   "$capture" --frames 180 --mp4 short.mp4 --quiet
   duration="$(ffprobe -v error -show_entries format=duration -of csv=p=0 short.mp4)"

@@ -19,6 +19,7 @@
 #include <regex>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -167,7 +168,7 @@ TEST_F(BassModTest, AnUnusableTempDirectoryRaisesOnPlayAndCreatesNothingAnywhere
 
 TEST_F(BassModTest, AFileThatCannotBeWrittenRaisesTheFileCreationErrorBeforeAnythingIsBound) {
     auto player = Player("stub_complete");
-    fs::remove(player->FTempDir);  // e.g. a temp cleaner removed it
+    fs::remove_all(player->FTempDir);  // e.g. a temp cleaner removed it
     try {
         player->PlayModule(module);
         FAIL() << "no error";
@@ -275,47 +276,40 @@ TEST_P(NameTakenOver, TheNewcomerIsLeftAsItWasAndTheRunKeepsToItsOwnDirectory) {
 INSTANTIATE_TEST_SUITE_P(Newcomers, NameTakenOver, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Link" : "Directory"; });
 
-TEST_F(BassModTest, AtStartOnlyTheDirectoriesOfDeadRunsAreRemoved) {
-    const auto makeDir = [&](const std::string& name, fs::perms mode) {
-        fs::create_directory(tmp.Path() + "/" + name);
-        std::ofstream(tmp.Path() + "/" + name + "/BassMod.dll") << "x";
-        fs::permissions(tmp.Path() + "/" + name, mode);
-    };
-    makeDir("velmora-Dead01", fs::perms::owner_all);
-    fs::create_directory(tmp.Path() + "/velmora-Dead01/inner");
-    std::ofstream(tmp.Path() + "/velmora-Dead01/inner/file") << "x";
-    makeDir("velmora-Live01", fs::perms::owner_all);
-    const int held = open((tmp.Path() + "/velmora-Live01").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    makeDir("velmora-Open01", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-    makeDir("velmora-short", fs::perms::owner_all);
-    makeDir("velmora-test-Dead01", fs::perms::owner_all);
-    std::ofstream(tmp.Path() + "/velmora-File01") << "x";
-    ScratchDir folder;
-    fs::permissions(folder.Path(), fs::perms::owner_all);
-    std::ofstream(folder.Path() + "/theirs") << "x";
-    fs::create_directory_symlink(folder.Path(), tmp.Path() + "/velmora-Link01");
-    std::vector<std::string> kept{"velmora-File01", "velmora-Link01", "velmora-Live01",
-                                  "velmora-Open01", "velmora-short",  "velmora-test-Dead01"};
-    makeDir("velmora-Othr01", fs::perms::owner_all);
-    if (chown((tmp.Path() + "/velmora-Othr01").c_str(), 65534, 65534) == 0) {
-        kept.push_back("velmora-Othr01");
-    } else {
-        fs::remove_all(tmp.Path() + "/velmora-Othr01");  // another user's directory cannot be made here
+TEST_F(BassModTest, AtStartADeadRunsDirectoryGoesAndTheUsersFoldersOfThePatternStay) {
+    const pid_t child = fork();
+    if (child == 0) {  // a run killed after writing both files: it ends without any cleanup
+        auto player = Player("stub_complete");
+        player->WriteBlockToFile(player->FTempDir + player->FDllName, images.back());
+        player->WriteBlockToFile(player->FModuleFile, module);
+        _exit(0);
     }
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    ASSERT_EQ(tmp.Entries().size(), 1u);
+    const std::string dead = tmp.Entries().front();
+    // mktemp -d velmora-XXXXXX with a file; a checkout; a folder of captured frames.
+    const std::vector<std::string> users{"velmora-Tmp001", "velmora-master", "velmora-frames"};
+    for (const std::string& name : users) fs::create_directory(tmp.Path() + "/" + name);
+    std::ofstream(tmp.Path() + "/velmora-Tmp001/Module.mod") << "mine";
+    fs::create_directory(tmp.Path() + "/velmora-master/src");
+    std::ofstream(tmp.Path() + "/velmora-master/src/main.c") << "int main;";
+    std::ofstream(tmp.Path() + "/velmora-frames/frame-000000.png") << "png";
+    for (const std::string& name : users) fs::permissions(tmp.Path() + "/" + name, fs::perms::owner_all);
 
     auto player = Player("stub_complete");
+
     std::vector<std::string> left = tmp.Entries();
     std::erase(left, fs::path(player->FTempDir).parent_path().filename().string());
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(left, kept);
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"theirs"});
-    close(held);
+    EXPECT_EQ(left, (std::vector<std::string>{"velmora-Tmp001", "velmora-frames", "velmora-master"}))
+        << "the dead run's " << dead << " goes";
+    EXPECT_EQ(Contents(tmp.Path() + "/velmora-Tmp001/Module.mod"), "mine");
+    EXPECT_EQ(Contents(tmp.Path() + "/velmora-master/src/main.c"), "int main;");
+    EXPECT_EQ(Contents(tmp.Path() + "/velmora-frames/frame-000000.png"), "png");
 }
 
 TEST_F(BassModTest, WriteBlockToFileReplacesAndWritesEmptyBlocks) {
     auto player = Player("stub_complete");
-    const std::string path = player->FTempDir + "block";
+    const std::string path = player->FModuleFile;
     player->WriteBlockToFile(path, module);
     player->WriteBlockToFile(path, std::span<const std::uint8_t>(module).first(10));
     EXPECT_EQ(fs::file_size(path), 10u);
@@ -375,7 +369,7 @@ protected:
 };
 
 TEST_F(VanishingTempDir, TheFileCreationErrorIsLoggedWithTheSystemsReason) {
-    fs::remove(frmMain->BassMod->FTempDir);
+    fs::remove_all(frmMain->BassMod->FTempDir);
     ::testing::internal::CaptureStderr();
     TickUntil(120);
     const std::string reported = ::testing::internal::GetCapturedStderr();

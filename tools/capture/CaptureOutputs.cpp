@@ -41,7 +41,7 @@ CaptureOutputs::CaptureOutputs(const CaptureOptions& options) : options_(options
         y4m_ = std::make_unique<Y4mWriter>(y4mFile_, options_.Y4mPath == "-" ? "standard output" : options_.Y4mPath,
                                            options_.Rate, options_.Scale, options_.Y4mChroma);
     }
-    if (!options_.Mp4Path.empty()) mp4Work_ = std::make_unique<TempDir>("velmora-capture");
+    if (!options_.Mp4Path.empty()) mp4Work_ = std::make_unique<TempDir>("velmora-capture", std::vector<std::string>{VideoFile, MusicFile});
     wavPath_ = !options_.WavPath.empty() ? options_.WavPath : mp4Work_ ? mp4Work_->Path() + MusicFile : "";
     if (!wavPath_.empty()) wav_ = std::make_unique<WavWriter>(wavPath_, MusicMixRate, 2);
     if (mp4Work_) {

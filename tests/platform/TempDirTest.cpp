@@ -1,0 +1,209 @@
+// The start-up sweep of the private directories: a run that was killed leaves its directory, the
+// next run removes it, and any folder that is not provably a run's stays exactly as it is.
+#include "TestDirectories.h"
+#include "platform/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> RunFiles{"a.bin", "b.bin"};
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+// Everything below a folder, links not followed: each path with its kind, mode and size.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const fs::file_status status = entry.symlink_status();
+        std::string what = std::to_string(static_cast<int>(status.type())) + " " +
+                           std::to_string(static_cast<int>(status.permissions()));
+        if (status.type() == fs::file_type::regular) what += " " + std::to_string(entry.file_size());
+        found[fs::relative(entry.path(), root).string()] = what;
+    }
+    return found;
+}
+
+// The snapshot of base without the directory of the run that swept it.
+std::map<std::string, std::string> SnapshotBesides(const fs::path& base, const TempDir& run) {
+    const std::string own = fs::path(run.Path()).parent_path().filename().string();
+    auto found = Snapshot(base);
+    std::erase_if(found, [&](const auto& entry) { return *fs::path(entry.first).begin() == own; });
+    return found;
+}
+
+// The directory of a run that was killed after writing a.bin: made in a child that ends without
+// any cleanup.
+fs::path DeadRun(const std::string& base) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        const TempDir dir("velmora", RunFiles, base);
+        const std::uint8_t bytes[] = {1, 2, 3};
+        dir.WriteFile("a.bin", bytes);
+        const std::string path = dir.Path();
+        (void)!write(pipeEnds[1], path.data(), path.size());
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string path(4096, '\0');
+    const ssize_t length = read(pipeEnds[0], path.data(), path.size());
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    if (length <= 0) throw std::runtime_error("the dead run made no directory");
+    path.resize(static_cast<std::size_t>(length));
+    return fs::path(path).parent_path();
+}
+
+struct SweepCase {
+    const char* name;
+    // Turns a dead run's directory into the case; what it returns is held during the sweep.
+    std::function<int(const fs::path& dir)> change;
+    bool removed;
+};
+
+class Sweep : public ::testing::TestWithParam<SweepCase> {
+protected:
+    ScratchDir base;
+    ScratchDir elsewhere;
+};
+
+int Nothing(const fs::path&) { return -1; }
+
+const fs::path Marker = TempDir::MarkerName;
+
+TEST_P(Sweep, RemovesOnlyADeadRunsOwnDirectoryAndLeavesEveryOtherFolderAsItIs) {
+    const fs::path dir = DeadRun(base.Path());
+    WriteText(elsewhere.Path() + "/theirs", "x");
+    const int held = GetParam().change(dir);
+    const auto before = Snapshot(base.Path());
+
+    const TempDir next("velmora", RunFiles, base.Path());
+
+    EXPECT_EQ(fs::exists(fs::symlink_status(dir)), !GetParam().removed);
+    if (!GetParam().removed) {
+        EXPECT_EQ(SnapshotBesides(base.Path(), next), before) << "left exactly as it was";
+    }
+    EXPECT_EQ(elsewhere.Entries(), std::vector<std::string>{"theirs"});
+    if (held >= 0) close(held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, Sweep,
+    ::testing::Values(
+        SweepCase{"DeadRun", Nothing, true},
+        SweepCase{"DeadRunWithOnlyItsMarker", [](const fs::path& dir) { fs::remove(dir / "a.bin"); return -1; }, true},
+        SweepCase{"WithoutTheMarker", [](const fs::path& dir) { fs::remove(dir / Marker); return -1; }, false},
+        SweepCase{"AnotherFileBeside",
+                  [](const fs::path& dir) { WriteText(dir / "notes", "mine"); return -1; }, false},
+        SweepCase{"ASubfolder",
+                  [](const fs::path& dir) {
+                      fs::create_directory(dir / "src");
+                      WriteText(dir / "src" / "main.c", "int main;");
+                      return -1;
+                  },
+                  false},
+        SweepCase{"OurFileNameAsAFolder",
+                  [](const fs::path& dir) {
+                      fs::remove(dir / "a.bin");
+                      fs::create_directory(dir / "a.bin");
+                      WriteText(dir / "a.bin" / "inner", "x");
+                      return -1;
+                  },
+                  false},
+        SweepCase{"OurFileNameAsALink",
+                  [](const fs::path& dir) {
+                      fs::remove(dir / "a.bin");
+                      fs::create_symlink("/etc/hostname", dir / "a.bin");
+                      return -1;
+                  },
+                  false},
+        SweepCase{"TheMarkerAsALink",
+                  [](const fs::path& dir) {
+                      fs::remove(dir / Marker);
+                      fs::create_symlink("/etc/hostname", dir / Marker);
+                      return -1;
+                  },
+                  false},
+        SweepCase{"TheMarkerAsAFolder",
+                  [](const fs::path& dir) {
+                      fs::remove(dir / Marker);
+                      fs::create_directory(dir / Marker);
+                      return -1;
+                  },
+                  false},
+        SweepCase{"ALiveRun",
+                  [](const fs::path& dir) {
+                      const int marker = open((dir / Marker).c_str(), O_RDONLY | O_CLOEXEC);
+                      flock(marker, LOCK_EX);
+                      return marker;
+                  },
+                  false},
+        SweepCase{"OpenToOthers",
+                  [](const fs::path& dir) {
+                      fs::permissions(dir, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+                      return -1;
+                  },
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SweepNames, OnlyDirectoriesOfThePatternAreLookedAtAndLinksAreNotFollowed) {
+    ScratchDir base;
+    ScratchDir elsewhere;
+    const fs::path linked = DeadRun(elsewhere.Path());
+    fs::create_directory_symlink(linked, fs::path(base.Path()) / "velmora-Link01");
+    fs::rename(DeadRun(base.Path()), fs::path(base.Path()) / "velmora-short");
+    fs::rename(DeadRun(base.Path()), fs::path(base.Path()) / "velmora-test-Dead01");
+    const fs::path otherUsers = DeadRun(base.Path());
+    const bool canChown = chown(otherUsers.c_str(), 65534, 65534) == 0;
+    if (!canChown) fs::remove_all(otherUsers);  // another user's directory cannot be made here
+    const auto before = Snapshot(base.Path());
+    const auto beforeElsewhere = Snapshot(elsewhere.Path());
+
+    const TempDir next("velmora", RunFiles, base.Path());
+
+    EXPECT_EQ(SnapshotBesides(base.Path(), next), before);
+    EXPECT_EQ(Snapshot(elsewhere.Path()), beforeElsewhere);
+}
+
+TEST(OwnRun, RemovesItsFilesAndDirectoryButNotWhatSomeoneElsePutThere) {
+    ScratchDir base;
+    const std::uint8_t bytes[] = {1};
+    TempDir clean("velmora", RunFiles, base.Path());
+    clean.WriteFile("a.bin", bytes);
+    clean.Remove();
+    EXPECT_TRUE(base.Entries().empty());
+
+    TempDir shared("velmora", RunFiles, base.Path());
+    shared.WriteFile("a.bin", bytes);
+    fs::create_directory(shared.Path() + "src");
+    WriteText(shared.Path() + "src/main.c", "int main;");
+    shared.Remove();
+    const std::string name = fs::path(shared.Path()).parent_path().filename().string();
+    std::vector<std::string> left;
+    for (const auto& [path, what] : Snapshot(base.Path())) left.push_back(path);
+    EXPECT_EQ(left, (std::vector<std::string>{name, name + "/src", name + "/src/main.c"}))
+        << "its own file and marker go, the folder with what someone else put there stays";
+}
+
+TEST(OwnRun, WritesOnlyTheNamesItWasMadeFor) {
+    ScratchDir base;
+    const TempDir dir("velmora", RunFiles, base.Path());
+    const std::uint8_t bytes[] = {1};
+    EXPECT_ANY_THROW(dir.WriteFile("other.bin", bytes));
+    EXPECT_FALSE(fs::exists(dir.Path() + "other.bin"));
+}
+
+}  // namespace
