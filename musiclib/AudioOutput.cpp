@@ -124,10 +124,12 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int3
     wanted.freq = sampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    // 93 ms at 44.1 kHz. Through PulseAudio SDL asks for one buffer of latency and the server keeps
-    // only half of it in hand: 1,024 and 2,048 frames left 12 and 23 ms, and a busy machine
-    // underran both. The music still starts within a few frames of tick 100.
-    wanted.samples = 4096;
+    // 186 ms at 44.1 kHz. Through the PulseAudio protocol SDL asks for one buffer of latency and
+    // the server keeps only part of it in hand: PulseAudio half of it, pipewire-pulse (buffer - 40
+    // ms) / 2, which left 26 ms of 4,096 frames, and a busy machine underran that. 8,192 frames
+    // leave 73 ms there. The first buffer is heard as soon as it is written, so the music still
+    // starts within a few frames of tick 100.
+    wanted.samples = 8192;
     std::unique_ptr<AudioOutput> output(new AudioOutput(player, sampleRate));
     wanted.callback = FillBuffer;
     wanted.userdata = output.get();

@@ -22,3 +22,27 @@ e2e_start_pulseaudio() {
 e2e_stream_playing() {
     [ -n "$(pactl list short sink-inputs)" ]
 }
+
+# Starts PipeWire as Debian's desktops run it: pipewire, wireplumber and pipewire-pulse on a D-Bus
+# session bus of their own, with a null sink "velmora" (44.1 kHz, as the intro plays) made the
+# default; exports XDG_RUNTIME_DIR, HOME and DBUS_SESSION_BUS_ADDRESS for its clients.
+# Usage: e2e_start_pipewire NAME (a fresh directory per server).
+e2e_start_pipewire() {
+    export XDG_RUNTIME_DIR="$E2E_WORK/$1/runtime" HOME="$E2E_WORK/$1/home"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+    dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" 2>"$E2E_WORK/$1-dbus.log" &
+    E2E_PIDS+=($!)
+    e2e_wait_for test -S "$XDG_RUNTIME_DIR/bus" || e2e_fail "dbus-daemon did not start: $(cat "$E2E_WORK/$1-dbus.log")"
+    local part
+    for part in pipewire wireplumber pipewire-pulse; do
+        "$part" 2>"$E2E_WORK/$1-$part.log" &
+        E2E_PIDS+=($!)
+        [ "$part" != pipewire ] || e2e_wait_for test -S "$XDG_RUNTIME_DIR/pipewire-0" ||
+            e2e_fail "pipewire did not start: $(cat "$E2E_WORK/$1-pipewire.log")"
+    done
+    e2e_wait_for pactl info || e2e_fail "pipewire-pulse did not start: $(cat "$E2E_WORK/$1-pipewire-pulse.log")"
+    pactl load-module module-null-sink sink_name=velmora rate=44100 format=s16le channels=2 >/dev/null
+    default_sink_is_velmora() { pactl info | grep -q -x 'Default Sink: velmora'; }
+    e2e_wait_for default_sink_is_velmora || e2e_fail "the null sink did not become the default: $(pactl info)"
+}
