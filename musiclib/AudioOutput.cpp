@@ -22,8 +22,9 @@ constexpr std::uint64_t BuffersAfterFade = 2;
 // A sound server that answers at all opens a stream within a few milliseconds, even on a busy
 // machine; the wait only decides whether a refusal can still be told to the caller.
 constexpr auto OpenWait = 100ms;
-// Closing takes as long as the last buffer in the device; a server that has stopped never lets go.
-constexpr auto CloseWait = 500ms;
+// A device that answers lets go within about three buffers (SDL's dummy output: 550 ms); a server
+// that has stopped never does.
+constexpr auto CloseWait = 1s;
 
 // When no part of the program uses SDL any more, SDL's remaining globals go too: the library may
 // be unloaded next, and SDL with it.
