@@ -5,36 +5,49 @@ BUILD_SAN  := build-sanitize
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CONFIGURE  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -Wno-dev --log-level=WARNING
+# Time stamps in what the build makes (the package's files and archive) are the last commit's,
+# so that the same sources give the same bytes.
+ifndef SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsechangelog -l packaging/debian/changelog -STimestamp)
+endif
+export SOURCE_DATE_EPOCH
 
-.PHONY: setup build build-sanitize run test bench contact-sheet web serve-web install deb clean
+.PHONY: setup setup-test setup-web build build-tests build-sanitize run test reproducible bench contact-sheet web serve-web install deb clean
 
+# Each target installs only what it needs: building the programs, or that and its own tools.
 setup:
 	@scripts/setup
+setup-test setup-web:
+	@scripts/setup $(@:setup-%=%)
 
+# build-tests is the same build tree with the tests and the benchmarks in it; once there they stay.
 build: setup
-	@$(CONFIGURE) -B $(BUILD) >/dev/null
+build-tests: setup-test
+build-tests: TESTS := -DVELMORA_TESTS=ON
+build build-tests:
+	@$(CONFIGURE) -B $(BUILD) $(TESTS) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
-build-sanitize: setup
-	@$(CONFIGURE) -B $(BUILD_SAN) -DVELMORA_SANITIZE=ON >/dev/null
+build-sanitize: setup-test
+	@$(CONFIGURE) -B $(BUILD_SAN) -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=ON >/dev/null
 	@cmake --build $(BUILD_SAN) -j$(JOBS)
 
 run: build
 	./$(BUILD)/velmora
 
-# The intro as a static web page in build-web/site (see web/).
-web: setup
-	@JOBS=$(JOBS) web/scripts/build
+# The intro as a static web page in build-web/site (see web/); its favicon is the program's icon.
+web: setup-web build
+	@JOBS=$(JOBS) VELMORA_ICON=$(BUILD)/packaging/icons/32x32/apps/velmora.png web/scripts/build
 
 serve-web: web
 	@web/scripts/serve
 
 # Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build.
-test: build build-sanitize web
+test: build-tests build-sanitize web
 	cd $(BUILD_SAN) && ctest --output-on-failure -LE e2e
 	cd $(BUILD) && ctest --output-on-failure
 
-bench: build
+bench: build-tests
 	./$(BUILD)/bench/velmora-bench
 
 # Every picture of the image list, magnified on the band colour, for a person to look at.
@@ -45,9 +58,14 @@ contact-sheet: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# build/velmora_<version>_<arch>.deb
+# build/velmora_<version>_<arch>.deb. cpack gives its files and folders the umask's permissions.
 deb: build
-	cd $(BUILD) && cpack -G DEB
+	umask 022 && cd $(BUILD) && cpack -G DEB
+
+# Two packages built from fresh clones of the last commit at different paths must be the same
+# bytes. Slow (two whole builds without ccache), so not part of make test.
+reproducible: setup
+	@tests/package/reproducible.sh
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) build-web

@@ -1,5 +1,6 @@
 // Mixing one second of the tune through our player, beside libopenmpt rendering the same
 // module alone: the player's own cost is the difference.
+#include "IntroTune.h"
 #include "MainUnit.h"
 #include "MusicPlayer.h"
 #include "MusicSettings.h"
@@ -19,11 +20,10 @@ constexpr std::size_t CallbackFrames = 1024;  // what the audio device asks for 
 // One second in callback-sized pieces, through the mixing function the audio callback uses.
 void MixOneSecondThroughPlayer(benchmark::State& state) {
     MusicPlayer player(SampleRate);
-    if (!player.Load(ModuleImage, MusicFlags)) {
-        state.SkipWithError("the embedded tune is not a module");
+    if (!PlayIntroTune(player)) {
+        state.SkipWithError("the embedded tune cannot be played");
         return;
     }
-    player.Play();
     std::array<std::int16_t, CallbackFrames * 2> buffer{};
     for (auto _ : state) {
         for (std::size_t done = 0; done < SampleRate; done += CallbackFrames) {

@@ -1,16 +1,15 @@
-// The sound output: an SDL audio device whose callback mixes a MusicPlayer in 16-bit stereo.
-// A sound server that stops answering (a frozen PulseAudio, say) keeps SDL from ever returning
-// from opening or closing a device: both run on threads of their own and are waited for only so
-// long, so neither the caller's frames nor its exit can be held up by the server.
+// The music library's sound output: opened at a rate, it feeds the player's music to the system
+// a block at a time in 16-bit stereo; a stop fades it out, and destroying it closes it. Each build
+// links one implementation, which provides Open and DeviceName: SdlAudioOutput on the desktop,
+// WebAudioOutput in the page.
 #pragma once
 
 #include "MusicPlayer.h"
 
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 class AudioOutput {
 public:
@@ -20,30 +19,27 @@ public:
     // late refusal leaves it silent.
     static std::unique_ptr<AudioOutput> Open(const char* deviceName, std::int32_t sampleRate, MusicPlayer& player,
                                              std::string& error);
-    // Stops the callback, then closes the device; a device still opening, or not closed within a
-    // short wait, is left to its thread (and the library stays loaded for that thread's sake).
-    ~AudioOutput();
-    AudioOutput(const AudioOutput&) = delete;
-    AudioOutput& operator=(const AudioOutput&) = delete;
-
-    // Brings a playing module down to silence, and returns once the ramp has gone out to the
-    // device (or after a second when the device takes nothing): cutting the sound at full
-    // level would click. Returns at once when nothing plays or the device is not taking sound.
-    void FadeOut();
-
     // Name of output device n (0: the default), or empty past the last one.
     static std::string DeviceName(std::int32_t device);
 
-private:
-    struct Device;  // shared with the threads that open and close it
+    // Closes the output: no block is fed after it returns.
+    virtual ~AudioOutput() = default;
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
 
-    AudioOutput(MusicPlayer& player, std::int32_t sampleRate);
-    static void FillBuffer(void* userdata, std::uint8_t* stream, int length) noexcept;
+    // Ours: brings a playing module down to silence and hands the ramp to the output, as cutting
+    // the sound at full level would click. Returns at once when nothing plays.
+    virtual void FadeOut() = 0;
+
+protected:
+    AudioOutput(MusicPlayer& player, std::int32_t sampleRate) : player_(player), sampleRate_(sampleRate) {}
+
+    // Fills frames of interleaved stereo with the player's music.
+    void FeedBlock(std::int16_t* samples, std::size_t frames) noexcept { player_.Mix(samples, frames); }
+    // The fade's length: long enough to take the click out, short enough to be heard as an
+    // ordinary stop.
+    std::size_t FadeFrames() const { return static_cast<std::size_t>(sampleRate_) * 10 / 1000; }
 
     MusicPlayer& player_;
-    std::int32_t sampleRate_;
-    std::shared_ptr<Device> device_;
-    std::thread opener_;
-    std::atomic<std::uint64_t> buffersFilled_{0};
-    bool stalled_ = false;  // a fade found the device taking nothing
+    const std::int32_t sampleRate_;
 };

@@ -1,59 +1,67 @@
 #include "BASSMOD_Dynamic.h"
 
-#include "MusicLibraryBinding.h"
-#include "platform/TempDir.h"
+MusicLibrary* MusicLibraryHandle = nullptr;
 
-#include <dlfcn.h>
-#include <sys/mman.h>
+#define VELMORA_DEFINE_ENTRY_POINT(result, name, parameters) result(*name) parameters = nullptr;
+BASSMOD_ENTRY_POINTS(VELMORA_DEFINE_ENTRY_POINT)
+#undef VELMORA_DEFINE_ENTRY_POINT
 
-bool LoadMusicLibrary(const std::string& path) {
-    // RTLD_LOCAL: the library's names stay out of the program's namespace, so a second copy
-    // loaded from another path never resolves to this one's symbols.
-    MusicLibraryHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (MusicLibraryHandle == nullptr) {
-        // The loader names the file first; the caller knows which file it gave.
-        const std::string said = dlerror();
-        MusicLibraryBindFailure = said.starts_with(path + ": ") ? said.substr(path.size() + 2) : said;
-        return false;
-    }
+namespace {
+
+std::string bindError;
+
+// Binds what open gives when it has every entry point, else gives it back.
+template <typename Opener>
+bool Bind(Opener open) {
+    if (MusicLibraryHandle != nullptr) return true;
+    MusicLibrary* const library = open(bindError);
+    if (library == nullptr) return false;
 
     // Every name is looked up, even after one is missing.
-#define VELMORA_LOOK_UP(result, name, parameters) \
-    name = reinterpret_cast<result(*) parameters>(dlsym(MusicLibraryHandle, #name));
-    BASSMOD_ENTRY_POINTS(VELMORA_LOOK_UP)
-#undef VELMORA_LOOK_UP
-
+    MusicLibraryLoader::LookUp(*library);
     bool complete = true;
-#define VELMORA_CHECK(result, name, parameters)        \
-    if (complete && name == nullptr) {                  \
-        complete = false;                               \
-        MusicLibraryBindFailure = "it lacks " #name;    \
+#define VELMORA_CHECK(result, name, parameters)  \
+    if (complete && name == nullptr) {            \
+        complete = false;                         \
+        bindError = "it lacks " #name;            \
     }
     BASSMOD_ENTRY_POINTS(VELMORA_CHECK)
 #undef VELMORA_CHECK
     if (!complete) {
-        dlclose(MusicLibraryHandle);
-        MusicLibraryHandle = nullptr;
+        MusicLibraryLoader::Close(library);
+        return false;
     }
-    return MusicLibraryHandle != nullptr;
+    MusicLibraryHandle = library;
+    return true;
 }
 
-// The loader opens the file again by the path of its handle, which leads to this very file.
-bool BindMusicLibraryFile(const UniqueFd& file) { return BindMusicLibrary("/proc/self/fd", std::to_string(file.Get())); }
+}  // namespace
+
+bool BindMusicLibrary(const std::string& directory, const std::string& fileName) {
+    return Bind([&](std::string& error) -> MusicLibrary* {
+        // A bare file name would make the loader search its library path: only a named directory counts.
+        if (directory.empty()) {
+            error = "no directory given";
+            return nullptr;
+        }
+        return MusicLibraryLoader::Open((directory.back() == '/' ? directory : directory + '/') + fileName, error);
+    });
+}
+
+bool BindMusicLibraryFile(const UniqueFd& file) {
+    return Bind([&](std::string& error) { return MusicLibraryLoader::OpenFile(file, error); });
+}
 
 bool BindMusicLibraryImage(std::span<const std::uint8_t> image) {
-    const UniqueFd file(memfd_create("BassMod.dll", MFD_CLOEXEC));
-    if (!file.Valid() || WriteAll(file.Get(), image) != 0) {
-        MusicLibraryBindFailure = "no memory file for it";
-        return MusicLibraryHandle != nullptr;
-    }
-    return BindMusicLibraryFile(file);
+    return Bind([&](std::string& error) { return MusicLibraryLoader::OpenImage(image, error); });
 }
+
+const std::string& MusicLibraryBindError() { return bindError; }
 
 void UnbindMusicLibrary() {
     if (MusicLibraryHandle != nullptr) {
         if (BASSMOD_MusicFree != nullptr) BASSMOD_MusicFree();
-        dlclose(MusicLibraryHandle);
+        MusicLibraryLoader::Close(MusicLibraryHandle);
     }
     MusicLibraryHandle = nullptr;
 }

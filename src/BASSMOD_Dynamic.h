@@ -1,5 +1,7 @@
-// Run-time binding of the music library: loads it from a directory, looks up its entry points
-// by name and keeps them in function pointers named after them, all or nothing.
+// Run-time binding of the music library: loads it, looks up its entry points by name and keeps
+// them in function pointers named after them, all or nothing. How a library is loaded is the
+// build's: each build links one loader (BASSMOD_SharedObject.cpp on the desktop,
+// BASSMOD_Linked.cpp in the page), which provides MusicLibraryLoader below.
 #pragma once
 
 #include "bassmod.h"
@@ -9,8 +11,11 @@
 #include <span>
 #include <string>
 
-// The loaded library; nullptr while none is bound.
-extern void* MusicLibraryHandle;
+// A loaded library, as the build's loader holds it.
+class MusicLibrary;
+
+// The bound library; nullptr while none is bound.
+extern MusicLibrary* MusicLibraryHandle;
 
 // The entry points: meaningful only while MusicLibraryHandle is set.
 #define VELMORA_DECLARE_ENTRY_POINT(result, name, parameters) extern result(*name) parameters;
@@ -18,16 +23,26 @@ BASSMOD_ENTRY_POINTS(VELMORA_DECLARE_ENTRY_POINT)
 #undef VELMORA_DECLARE_ENTRY_POINT
 
 // Loads directory/fileName and resolves every entry point; true when bound on return.
-// Already bound: true at once, without looking at the arguments. An empty directory binds nothing.
+// Already bound: true at once, without looking at the arguments (so for the two below as well).
+// An empty directory binds nothing.
 bool BindMusicLibrary(const std::string& directory, const std::string& fileName);
 // As BindMusicLibrary, from the library file held open by file: through its handle, so a link
 // swapped in under its name is never followed.
 bool BindMusicLibraryFile(const UniqueFd& file);
-// As BindMusicLibrary, from the library's bytes in an anonymous memory file: for where no
-// directory allows programs.
+// As BindMusicLibrary, from the library's bytes: for where no directory allows programs.
 bool BindMusicLibraryImage(std::span<const std::uint8_t> image);
-// Why the last BindMusicLibrary that returned false did so: the loader's own words, or the entry
-// point the library lacks.
+// Why the last bind that returned false did so: the loader's own words, or the entry point the
+// library lacks.
 const std::string& MusicLibraryBindError();
 // Frees the loaded module (BASSMOD_MusicFree) and releases the library; harmless when unbound.
 void UnbindMusicLibrary();
+
+// What the build's loader provides. Each Open gives a library, or nullptr and why in error.
+namespace MusicLibraryLoader {
+MusicLibrary* Open(const std::string& path, std::string& error);
+MusicLibrary* OpenFile(const UniqueFd& file, std::string& error);
+MusicLibrary* OpenImage(std::span<const std::uint8_t> image, std::string& error);
+// Sets every entry point the library has; one it lacks becomes nullptr.
+void LookUp(MusicLibrary& library);
+void Close(MusicLibrary* library);
+}  // namespace MusicLibraryLoader

@@ -33,8 +33,8 @@ std::string TuneLoadError(std::int32_t code) {
 }  // namespace
 
 TBassMOD::TBassMOD(TObject* /*Owner*/, std::span<const std::uint8_t> libraryImage)
-    // The library keeps the file name the intro has always written, though on Linux it is a
-    // shared object: the loader goes by the path, not by the ending.
+    // Kept: the library keeps the file name the intro has always written, though on Linux it is
+    // a shared object: the loader goes by the path, not by the ending.
     : FDllName("BassMod.dll"), libraryImage_(libraryImage) {
     if (libraryImage_.empty()) return;  // nothing will ever be written
     FTempDir = GetTempDirectory();
@@ -43,8 +43,8 @@ TBassMOD::TBassMOD(TObject* /*Owner*/, std::span<const std::uint8_t> libraryImag
 
 std::string TBassMOD::GetTempDirectory() {
     if (!privateDir_ && privateDirError_.empty()) {
-        // Fixed names in the shared temp directory would let another user plant the library we
-        // load or a link we write through; a directory of our own leaves them nothing to aim at.
+        // Ours: fixed names in the shared temp directory would let another user plant the library
+        // we load or a link we write through; a directory of our own leaves them nothing to aim at.
         try {
             privateDir_ = std::make_unique<TempDir>("velmora", PrivateFileNames(FDllName));
         } catch (const Exception& error) {
@@ -58,8 +58,8 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     FActive = false;
     if (libraryImage_.empty()) return false;
     if (FTempDir.empty()) throw Exception(privateDirError_);
-    WriteBlockToFile(FTempDir + FDllName, libraryImage_);
-    WriteBlockToFile(FModuleFile, block);
+    WriteBlockToFile(FDllName, libraryImage_);
+    WriteBlockToFile(ModuleFileName, block);
     if (!BindLibrary()) {
         UnbindMusicLibrary();
         return false;
@@ -92,8 +92,8 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
 bool TBassMOD::BindLibrary() {
     if (BindMusicLibraryFile(privateDir_->OpenFile(FDllName))) return true;
     const std::string reason = MusicLibraryBindError();
-    // A temp directory mounted noexec refuses to map the library; memory and the user's runtime
-    // directory usually allow it.
+    // Ours: a temp directory mounted noexec refuses to map the library; memory and the user's
+    // runtime directory usually allow it.
     if (BindMusicLibraryImage(libraryImage_)) return true;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
         try {
@@ -134,10 +134,5 @@ void TBassMOD::DeleteTempFiles() {
 }
 
 void TBassMOD::WriteBlockToFile(const std::string& fileName, std::span<const std::uint8_t> block) {
-    // A file of the private directory is written through the directory's handle.
-    if (privateDir_ && fileName.starts_with(FTempDir) && fileName.find('/', FTempDir.size()) == std::string::npos) {
-        privateDir_->WriteFile(fileName.substr(FTempDir.size()), block);
-    } else {
-        WritePrivateFile(fileName, block);
-    }
+    privateDir_->WriteFile(fileName, block);
 }

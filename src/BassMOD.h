@@ -31,6 +31,7 @@ public:
     // the private directory in every case.
     void StopModule();
     void DeleteTempFiles();
+    // Writes block as the file fileName of the private directory, through the directory's handle.
     void WriteBlockToFile(const std::string& fileName, std::span<const std::uint8_t> block);
 
     // Where the component says what keeps the music from playing (no sound output, a library that

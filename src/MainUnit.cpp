@@ -93,12 +93,14 @@ void TfrmMain::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key, TShiftState 
     if (Key == VK_SPACE) ShowFps ^= 1;
 }
 
+// Kept: one step per event, whatever LagCount says: a late event is not made up for, so a
+// machine too slow for the interval shows the intro slower rather than skipping frames.
 void TfrmMain::dxTimerTimer(TObject* /*Sender*/, int /*LagCount*/) {
     if (!dxDraw->CanDraw()) return;
 
     if (TickCount == MusicStartTick) {
-        // A music start that fails is reported once and the show goes on without music: the
-        // tick is counted all the same, so the start is never tried again.
+        // Ours: a music start that fails is reported once and the show goes on without music:
+        // the tick is counted all the same, so the start is never tried again.
         try {
             BassMod->PlayModule(ModuleImage);
         } catch (const std::exception& error) {

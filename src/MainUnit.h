@@ -31,6 +31,8 @@ inline constexpr int SignatureEntry = 2;
 
 // The group's web address, in the application title and the form caption.
 inline constexpr const char* GroupAddress = "www.velmora.org";
+// What the program names its application before it creates the form.
+inline std::string ApplicationTitle() { return std::string("Velmora - ") + GroupAddress; }
 
 class TfrmMain final : public TForm {
 public:
@@ -68,6 +70,8 @@ public:
     // Scroller.
     static constexpr int ScrollCapacity = 16385;
     std::string ScrollText;
+    // Kept: 48 spaces before and after the text, though the window of glyphs is 42 wide, so a
+    // pass begins and ends with an empty stretch.
     std::string ScrollPad = std::string(48, ' ');
     std::array<TSprite, ScrollCapacity> ScrollGlyphs{};
     std::array<std::int32_t, ScrollCapacity> ScrollX{};

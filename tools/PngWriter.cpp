@@ -7,22 +7,32 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-[[noreturn]] void FailWriting(const std::string& fileName, int error) {
+// A picture that could not be written whole is no picture: the file goes, so a full disk leaves
+// no empty or cut-off PNG. Only a regular file the name still leads to (not a link, not a device).
+[[noreturn]] void FailWriting(const std::string& fileName, const struct stat& written, int error) {
+    struct stat named {};
+    if (lstat(fileName.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == written.st_dev &&
+        named.st_ino == written.st_ino) {
+        unlink(fileName.c_str());
+    }
     throw std::runtime_error("cannot write " + fileName + ": " + std::strerror(error));
 }
 
-}  // namespace
-
-void WritePng(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgb,
-              PngCompression compression) {
-    if (rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
+void Write(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& pixels,
+           int colorType, PngCompression compression) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * (colorType == PNG_COLOR_TYPE_RGBA ? 4 : 3);
+    if (pixels.size() != rowBytes * static_cast<std::size_t>(height)) {
         throw std::invalid_argument("picture size does not match its pixels");
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "wb"), &std::fclose);
     if (!file) throw std::runtime_error("cannot open " + fileName + ": " + std::strerror(errno));
+    struct stat written {};
+    fstat(fileno(file.get()), &written);
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -35,18 +45,18 @@ void WritePng(const std::string& fileName, int width, int height, const std::vec
         const int error = errno;
         png_destroy_write_struct(&png, &info);
         file.reset();
-        FailWriting(fileName, error);
+        FailWriting(fileName, written, error);
     }
     png_init_io(png, file.get());
     if (compression == PngCompression::Fast) {
         png_set_compression_level(png, 1);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        png_write_row(png, &rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3]);
+        png_write_row(png, &pixels[static_cast<std::size_t>(y) * rowBytes]);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -54,5 +64,16 @@ void WritePng(const std::string& fileName, int width, int height, const std::vec
     const bool flushed = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
     const int flushError = errno;
     const bool closed = std::fclose(file.release()) == 0;
-    if (!flushed || !closed) FailWriting(fileName, flushed ? errno : flushError);
+    if (!flushed || !closed) FailWriting(fileName, written, flushed ? errno : flushError);
+}
+
+}  // namespace
+
+void WritePng(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgb,
+              PngCompression compression) {
+    Write(fileName, width, height, rgb, PNG_COLOR_TYPE_RGB, compression);
+}
+
+void WritePngWithAlpha(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    Write(fileName, width, height, rgba, PNG_COLOR_TYPE_RGBA, PngCompression::Default);
 }

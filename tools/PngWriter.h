@@ -1,4 +1,4 @@
-// Writes 8-bit RGB pictures as PNG files through libpng.
+// Writes 8-bit RGB and RGBA pictures as PNG files through libpng.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +15,6 @@ enum class PngCompression {
 // rgb holds width * height * 3 bytes, top row first. Throws std::runtime_error on failure.
 void WritePng(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgb,
               PngCompression compression = PngCompression::Default);
+
+// rgba holds width * height * 4 bytes (alpha not premultiplied), top row first.
+void WritePngWithAlpha(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgba);

@@ -1,12 +1,14 @@
-// The intro in a page. The page owns the loop: it starts the intro, runs one pass of the message
-// loop on each animation frame, and hands in keys and its visibility. A test steps the intro
-// tick by tick on a fake clock instead, exactly as the capture does.
+// The intro in a page. The page owns the loop: it starts the intro, runs the message loop on each
+// animation frame at the desktop's pace, and hands in keys and its visibility. A test steps the
+// intro tick by tick on a fake clock instead, exactly as the capture does.
+#include "IntroTune.h"
 #include "MainUnit.h"
 #include "headless/HeadlessIntro.h"
 #include "MusicPlayer.h"
 #include "MusicSettings.h"
+#include "Tessaron_Functions.h"
+#include "platform/AnimationFramePacer.h"
 #include "platform/Application.h"
-#include "platform/BrowserClock.h"
 #include "platform/CanvasScreen.h"
 
 #include <emscripten.h>
@@ -25,12 +27,21 @@ struct Intro {
 
 // Outlives each run, so the last frame stays on show (and can be read) after the intro closed.
 CanvasScreen screen;
-BrowserClock liveClock;
+AnimationFramePacer livePace;
 FakeClock steppedClock;
 std::unique_ptr<Intro> intro;
 int stepRate = 0;  // ticks per second of a stepped run; 0 for a live one
-std::int64_t steps = 0;
+std::uint64_t steps = 0;
 std::uint64_t stepStart = 0;
+
+// One pass of the message loop; 0 once the intro has closed, which ends it (the music stops).
+int RunPass() {
+    if (!intro) return 0;
+    intro->Application.RunPass();
+    if (!intro->Application.Terminated()) return 1;
+    intro.reset();
+    return 0;
+}
 
 }  // namespace
 
@@ -43,13 +54,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void velmora_prepare() {
     {
         // Through the music start (the page's sound is not prepared yet, so the library's output
-        // stays shut) to the first frames with every element.
+        // stays shut) to the first frames with every element. The shut output is meant, so it is
+        // not reported in the console.
         HeadlessIntro unseen(StepPace::PerSecond(60), MusicStart::ThroughLibrary);
-        unseen.CreateForm();
+        unseen.CreateForm().BassMod->ReportProblem = nullptr;
         for (int tick = 0; tick < 160 && !unseen.Closed(); ++tick) unseen.Step();
     }
     MusicPlayer player(static_cast<std::int32_t>(MusicMixRate));
-    if (!player.Load(ModuleImage, MusicFlags) || !player.Play()) return;
+    if (!PlayIntroTune(player)) return;
     std::vector<std::int16_t> block(2 * MusicPlayer::BlockFrames);
     player.Mix(block.data(), MusicPlayer::BlockFrames);
 }
@@ -62,30 +74,38 @@ EMSCRIPTEN_KEEPALIVE int velmora_start(int rate) {
     stepRate = rate;
     steps = 0;
     stepStart = steppedClock.NowMicros();
-    intro = std::make_unique<Intro>(screen, rate > 0 ? static_cast<Clock&>(steppedClock) : liveClock);
+    if (rate == 0) livePace.Start(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
+    intro = std::make_unique<Intro>(screen, rate > 0 ? static_cast<Clock&>(steppedClock) : livePace);
     intro->Application.Initialize();
-    intro->Application.Title = std::string("Velmora - ") + GroupAddress;
+    intro->Application.Title = ApplicationTitle();
     intro->Application.CreateForm(intro->frmMain);
     return intro->frmMain->dxTimer->Enabled() ? 1 : 0;
 }
 
-// One pass of the message loop; 0 once the intro has closed, which ends it (the music stops).
-EMSCRIPTEN_KEEPALIVE int velmora_pass() {
+// A live run's animation frame at frameMs (the page's time line): the passes the desktop would
+// have run by then. 0 once the intro has closed.
+EMSCRIPTEN_KEEPALIVE int velmora_animation_frame(double frameMs) {
     if (!intro) return 0;
-    intro->Application.RunPass();
-    if (!intro->Application.Terminated()) return 1;
-    intro.reset();
-    return 0;
+    livePace.RunFrame(
+        static_cast<std::uint64_t>(frameMs * 1000.0), [] { return intro->frmMain->dxTimer->NextEventDue(); },
+        [] {
+            const int tick = intro->frmMain->TickCount;
+            // Every tick after the music start presents its frame.
+            const bool presents = tick > MusicStartTick;
+            if (RunPass() == 0) return AnimationFramePacer::Pass::Ended;
+            return presents && intro->frmMain->TickCount > tick ? AnimationFramePacer::Pass::Presented
+                                                                : AnimationFramePacer::Pass::Idle;
+        });
+    return intro ? 1 : 0;
 }
 
-// A stepped run: lets one tick's time pass, then runs a pass. Each tick's time is computed from
-// the start, so rounding never adds up to drift.
+// A stepped run: lets one tick's time pass, then runs a pass.
 EMSCRIPTEN_KEEPALIVE int velmora_step() {
-    if (stepRate <= 0) return velmora_pass();
+    if (stepRate <= 0) return RunPass();
     ++steps;
-    const auto due = stepStart + static_cast<std::uint64_t>((steps * 2'000'000 + stepRate) / (2 * stepRate));
+    const auto due = stepStart + StepPace::PerSecond(stepRate).Elapsed(steps);
     steppedClock.Advance(due - steppedClock.NowMicros());
-    return velmora_pass();
+    return RunPass();
 }
 
 // Ends the intro as closing its window would; nothing when it has ended.

@@ -1,62 +1,121 @@
-// make_icon: the program's icon, the logo on the open band as the intro shows it, drawn by the
-// intro's own image list and written as PNG files of the sizes a desktop asks for.
+// make_icon: the program's icon, drawn by the intro's own image list and written as PNG files of
+// the sizes a desktop asks for. From 64 pixels up it is the logo on the band as the intro shows
+// it, clear above and below; below that the word would be a blur, so the small sizes show the
+// star alone on a rounded square of the band.
 //   make_icon OUTPUT_DIR        writes OUTPUT_DIR/SIZExSIZE/apps/velmora.png for each size
 #include "MainUnit.h"
 #include "PngWriter.h"
 #include "effects/Band.h"
 #include "headless/HeadlessIntro.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <vector>
 
 namespace {
 constexpr int Full = 256;
 constexpr int BandHeight = 100;
-constexpr int Sizes[] = {256, 128, 64, 48, 32, 16};
+constexpr int LogoSizes[] = {256, 128, 64};
+constexpr int StarSizes[] = {48, 32, 24, 16};
+// The star's square: its corners' radius, and the band left around the star.
+constexpr int CornerRadius = 48;
+constexpr int StarMargin = 24;
 
-using Rgb = std::vector<std::uint8_t>;
+using Rgba = std::vector<std::uint8_t>;
 
-// The full-size icon: black, the band across its middle, the logo (256 wide) centred on it.
-Rgb DrawIcon(const TPictureCollectionItem& logo) {
-    TDirectDrawSurface surface(Full, Full);
-    surface.Fill(TDirectDrawSurface::ColorMatch(clBlack));
-    const int bandTop = (Full - BandHeight) / 2;
-    surface.FillRect({0, bandTop, Full, bandTop + BandHeight}, TDirectDrawSurface::ColorMatch(BandColor));
-    logo.Draw(surface, (Full - logo.Picture.Width()) / 2, (Full - logo.Picture.Height()) / 2, 0);
-
-    Rgb rgb;
-    rgb.reserve(Full * Full * 3);
+// The surface as RGBA, each pixel kept where `opaque` says so and clear elsewhere.
+Rgba ToRgba(const TDirectDrawSurface& surface, const std::function<bool(int, int)>& opaque) {
+    Rgba rgba;
+    rgba.reserve(Full * Full * 4);
     for (int y = 0; y < Full; ++y) {
         for (int x = 0; x < Full; ++x) {
             const TColor c = TDirectDrawSurface::ColorOf(surface.Pixel(x, y));
-            rgb.insert(rgb.end(), {RedOf(c), GreenOf(c), BlueOf(c)});
+            const std::uint8_t alpha = opaque(x, y) ? 255 : 0;
+            rgba.insert(rgba.end(), {RedOf(c), GreenOf(c), BlueOf(c), alpha});
         }
     }
-    return rgb;
+    return rgba;
 }
 
-// Each target pixel is the mean of the source pixels whose centres fall inside it: smooth
-// enough for a picture this plain, and the same bytes on every run.
-Rgb Shrink(const Rgb& full, int size) {
-    Rgb out;
-    out.reserve(static_cast<std::size_t>(size * size * 3));
+// The band across the middle, the logo (256 wide) centred on it.
+Rgba DrawLogoIcon(const TPictureCollectionItem& logo) {
+    TDirectDrawSurface surface(Full, Full);
+    surface.Fill(TDirectDrawSurface::ColorMatch(BandColor));
+    logo.Draw(surface, (Full - logo.Picture.Width()) / 2, (Full - logo.Picture.Height()) / 2, 0);
+    const int bandTop = (Full - BandHeight) / 2;
+    return ToRgba(surface, [bandTop](int, int y) { return y >= bandTop && y < bandTop + BandHeight; });
+}
+
+// The box around the picture's drawn pixels, found by drawing it on its own colour key.
+TRect DrawnBox(const TPictureCollectionItem& picture) {
+    const int width = picture.Picture.Width();
+    const int height = picture.Picture.Height();
+    TDirectDrawSurface surface(width, height);
+    const std::uint32_t key = TDirectDrawSurface::ColorMatch(picture.TransparentColor);
+    surface.Fill(key);
+    picture.Draw(surface, 0, 0, 0);
+    TRect box{width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (surface.Pixel(x, y) == key) continue;
+            box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+        }
+    }
+    return box;
+}
+
+// The star, enlarged by the largest whole factor that fits, centred on a rounded band square.
+Rgba DrawStarIcon(const TPictureCollectionItem& star) {
+    const TRect box = DrawnBox(star);
+    const int factor = (Full - 2 * StarMargin) / std::max(box.Right - box.Left, box.Bottom - box.Top);
+    const int width = star.Picture.Width();
+    const int height = star.Picture.Height();
+    TDirectDrawSurface surface(Full, Full);
+    surface.Fill(TDirectDrawSurface::ColorMatch(BandColor));
+    star.DrawRotate(surface, Full / 2, Full / 2, width * factor, height * factor, 0,
+                    (box.Left + box.Right) / (2.0 * width), (box.Top + box.Bottom) / (2.0 * height), 0);
+    return ToRgba(surface, [](int x, int y) {
+        // Distance from the nearest corner's centre, in doubled units to stay on whole numbers.
+        const int dx = std::max(0, std::abs(2 * x + 1 - Full) - (Full - 2 * CornerRadius));
+        const int dy = std::max(0, std::abs(2 * y + 1 - Full) - (Full - 2 * CornerRadius));
+        return dx * dx + dy * dy <= 4 * CornerRadius * CornerRadius;
+    });
+}
+
+// Each target pixel is the mean of the source pixels whose centres fall inside it, the colours
+// weighted by their opacity: smooth enough for pictures this plain, the same bytes on every run.
+Rgba Shrink(const Rgba& full, int size) {
+    if (size == Full) return full;
+    Rgba out;
+    out.reserve(static_cast<std::size_t>(size * size * 4));
     const auto from = [size](int i) { return i * Full / size; };
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            int sum[3] = {0, 0, 0};
+            int colour[3] = {0, 0, 0};
+            int alpha = 0;
             int count = 0;
             for (int sy = from(y); sy < from(y + 1); ++sy) {
                 for (int sx = from(x); sx < from(x + 1); ++sx) {
-                    for (int c = 0; c < 3; ++c) sum[c] += full[static_cast<std::size_t>((sy * Full + sx) * 3 + c)];
+                    const std::uint8_t* pixel = &full[static_cast<std::size_t>((sy * Full + sx) * 4)];
+                    for (int c = 0; c < 3; ++c) colour[c] += pixel[c] * pixel[3];
+                    alpha += pixel[3];
                     ++count;
                 }
             }
-            for (const int s : sum) out.push_back(static_cast<std::uint8_t>((s + count / 2) / count));
+            for (const int sum : colour) out.push_back(static_cast<std::uint8_t>(alpha ? (sum + alpha / 2) / alpha : 0));
+            out.push_back(static_cast<std::uint8_t>((alpha + count / 2) / count));
         }
     }
     return out;
+}
+
+void Write(const std::filesystem::path& root, const Rgba& full, int size) {
+    const std::filesystem::path dir = root / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+    std::filesystem::create_directories(dir);
+    WritePngWithAlpha((dir / "velmora.png").string(), size, size, Shrink(full, size));
 }
 }  // namespace
 
@@ -66,15 +125,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        // The form as it stands after start-up holds the logo as the intro draws it.
+        // The form as it stands after start-up holds the pictures as the intro draws them.
         HeadlessIntro intro(StepPace::PerSecond(60));
         intro.Application().Title = "make_icon";
-        const Rgb full = DrawIcon(intro.Start().ImageList->Items[LogoEntry]);
-        for (const int size : Sizes) {
-            const std::filesystem::path dir = std::filesystem::path(argv[1]) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
-            std::filesystem::create_directories(dir);
-            WritePng((dir / "velmora.png").string(), size, size, size == Full ? full : Shrink(full, size));
-        }
+        const TPictureCollection& items = intro.Start().ImageList->Items;
+        const Rgba logo = DrawLogoIcon(items[LogoEntry]);
+        for (const int size : LogoSizes) Write(argv[1], logo, size);
+        const Rgba star = DrawStarIcon(items[StarEntry]);
+        for (const int size : StarSizes) Write(argv[1], star, size);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "make_icon: " << error.what() << "\n";

@@ -9,6 +9,7 @@
 
 namespace {
 
+// Kept: the text file's name, though it is no library.
 constexpr const char* ScrollFileName = "velmora.dll";
 constexpr std::string_view BuiltInHead = "OOPS WE DID IT AGAIN! Velmora present you the best stuff on earth";
 constexpr std::string_view Credits =
@@ -45,8 +46,8 @@ void TfrmMain::BuildScroller() {
     LayOutScroller(LoadScrollText(ScrollFileName));
 }
 
-// A new pass, from the frame step: a file that cannot be read now must not stop the show, so
-// the pass runs the built-in head, and the error is told once until a read succeeds again.
+// A new pass, from the frame step. Ours: a file that cannot be read now must not stop the show,
+// so the pass runs the built-in head, and the error is told once until a read succeeds again.
 void TfrmMain::StartScrollerPass() {
     ++ScrollPass;
     try {

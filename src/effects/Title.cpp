@@ -6,8 +6,8 @@
 namespace {
 constexpr std::int32_t FirstRowY = 128;
 constexpr std::int32_t SecondRowY = 137;
-// Positions from 40 on are laid out in the second row, but records from 40 on (positions 41 on)
-// move with it: position 40 leaves with the first row and is never seen.
+// Kept: positions from 40 on are laid out in the second row, but records from 40 on (positions
+// 41 on) move with it: position 40 leaves with the first row and is never seen, nor is 80.
 constexpr int SecondRowFirstPosition = 40;
 constexpr int SecondRowFirstRecord = 40;
 constexpr std::int32_t SecondRowShift = 960;
@@ -42,8 +42,8 @@ void TfrmMain::StepTitle() {
         --TitleOutFrames;
         moves = true;
     } else if (TitleInFrames != 0) {
-        // An exit that came before the rows had arrived flies them on by the frames they still
-        // owed, so the second row always passes the right edge and the band can shut.
+        // Ours: an exit that came before the rows had arrived flies them on by the frames they
+        // still owed, so the second row always passes the right edge and the band can shut.
         --TitleInFrames;
         moves = true;
     }

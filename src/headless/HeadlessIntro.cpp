@@ -29,8 +29,7 @@ void HeadlessIntro::PressKey(std::uint16_t key) {
 
 void HeadlessIntro::Step() {
     ++steps_;
-    // Each step's time is counted from the start, so rounding never adds up to drift.
-    const std::uint64_t due = start_ + (steps_ * 2 * pace_.Micros + pace_.Steps) / (2 * pace_.Steps);
+    const std::uint64_t due = start_ + pace_.Elapsed(steps_);
     const std::uint64_t now = clock_.NowMicros();
     if (due > now) clock_.Advance(due - now);
     application_.DoIdle();

@@ -20,6 +20,10 @@ struct StepPace {
     // rate steps a second.
     static StepPace PerSecond(int rate) { return {1'000'000, static_cast<std::uint64_t>(rate)}; }
     static StepPace EveryMillis(std::uint64_t millis) { return {millis * 1000, 1}; }
+
+    // The time `steps` steps take, to the nearest microsecond. Counted from the start each
+    // time, so rounding never adds up to drift.
+    std::uint64_t Elapsed(std::uint64_t steps) const { return (steps * 2 * Micros + Steps) / (2 * Steps); }
 };
 
 // What the intro's music start does. The library opens the output that SDL_AUDIODRIVER names

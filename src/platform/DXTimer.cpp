@@ -23,6 +23,11 @@ void TDXTimer::Restart() {
     measureStart_ = lastEvent_;
 }
 
+std::optional<std::uint64_t> TDXTimer::NextEventDue() const {
+    if (!Running()) return std::nullopt;
+    return lastEvent_ + IntervalMicros();
+}
+
 std::optional<std::uint64_t> TDXTimer::Idle() {
     if (!Running()) return std::nullopt;
     const std::uint64_t interval = IntervalMicros();

@@ -22,6 +22,9 @@ public:
     // Events per second at the last completed measurement; 0 before the first.
     int FrameRate() const { return frameRate_; }
 
+    // When the next event is due on the clock; none while the timer is stopped.
+    std::optional<std::uint64_t> NextEventDue() const;
+
     std::optional<std::uint64_t> Idle() override;
     void ApplicationActivated(bool active) override;
 

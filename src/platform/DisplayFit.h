@@ -13,8 +13,8 @@
 std::vector<DisplayMode> FullScreenModeCandidates(const DisplayMode& asked, const std::vector<DisplayMode>& listed);
 
 // Where a frame is shown on an output area: its shape kept, as large as fits, centred.
-// Scaling goes first by the whole factor `Factor` with every pixel repeated (crisp and even),
-// and only then, when the area asks for more, smoothly from that image to the placed size.
+// Ours: scaling goes first by the whole factor `Factor` with every pixel repeated (crisp and
+// even), and only then, when the area asks for more, smoothly from that image to the placed size.
 struct FrameFit {
     int Factor = 1;
     int X = 0;

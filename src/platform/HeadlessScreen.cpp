@@ -44,8 +44,13 @@ bool HeadlessScreen::RestoreDisplay() {
     return true;
 }
 
-bool HeadlessScreen::Present(const std::uint16_t* pixels, int width, int height, bool /*waitVBlank*/) {
+bool HeadlessScreen::Present(const std::uint16_t* pixels, int width, int height, bool waitVBlank) {
     if (lost_) return false;
+    if (waitVBlank && refreshRate_ > 0 && clock_ != nullptr) {
+        const std::uint64_t hz = static_cast<std::uint64_t>(refreshRate_);
+        const std::uint64_t nextRefresh = clock_->NowMicros() * hz / 1'000'000 + 1;
+        clock_->Advance((nextRefresh * 1'000'000 + hz - 1) / hz - clock_->NowMicros());
+    }
     lastFrame_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     lastWidth_ = width;
     lastHeight_ = height;

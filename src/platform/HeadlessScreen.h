@@ -39,6 +39,9 @@ public:
     // until it is no longer minimised.
     void LoseDisplay() { lost_ = true; }
     void SetMinimised(bool minimised);
+    // A display refreshing hz times a second (from clock time 0): a presentation that waits for
+    // the vertical blank lets the clock run to the next refresh. 0, it does not wait.
+    void SetRefreshRate(int hz) { refreshRate_ = hz; }
 
     const std::string& Caption() const { return caption_; }
     bool Visible() const { return visible_; }
@@ -67,6 +70,7 @@ private:
     std::optional<DisplayMode> mode_;
     bool lost_ = false;
     bool minimised_ = false;
+    int refreshRate_ = 0;
     int presentCount_ = 0;
     std::vector<std::uint16_t> lastFrame_;
     int lastWidth_ = 0;

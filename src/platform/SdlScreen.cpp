@@ -2,6 +2,7 @@
 
 #include "DisplayFit.h"
 #include "Exception.h"
+#include "ExitOnSignals.h"
 #include "Types.h"
 
 #include <SDL.h>
@@ -256,5 +257,6 @@ bool SdlScreen::Present(const std::uint16_t* pixels, int width, int height, bool
 }
 
 void SdlScreen::ShowError(const std::string& title, const std::string& text) {
+    const ExitOnSignals whileTheBoxIsOpen;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
 }

@@ -246,10 +246,3 @@ void TempDir::Remove() {
     std::erase(Living(), this);
 }
 
-void WritePrivateFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const UniqueFd dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
-    if (!dir.Valid()) FailToCreate(path, errno);
-    WriteFileAt(dir.Get(), path.substr(slash + 1), bytes, path);
-}

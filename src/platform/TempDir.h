@@ -58,8 +58,5 @@ private:
     ino_t inode_ = 0;
 };
 
-// Writes bytes to a new file at path as TempDir::WriteFile does, relative to the directory of path.
-void WritePrivateFile(const std::string& path, std::span<const std::uint8_t> bytes);
-
 // Writes every byte to an open file; 0, or the system's error number.
 int WriteAll(int file, std::span<const std::uint8_t> bytes);

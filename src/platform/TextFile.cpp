@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include "Exception.h"
+#include "UniqueFd.h"
 #include "Windows1252.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -46,6 +48,11 @@ public:
             }
         }
         return !Done();
+    }
+
+    // The index the line in progress will have, if there is one the lines still need.
+    std::optional<std::size_t> LineInProgress() const {
+        return Done() || line_.empty() ? std::nullopt : std::optional(lines_.size());
     }
 
     // The lines read, a line in progress included, padded with empty ones.
@@ -84,17 +91,28 @@ private:
     bool ended_ = false;
 };
 
-// A UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without only when
-// every character it holds is in the code page. Windows-1252 text can be valid UTF-8 by chance
-// ("Gruß…" ends in the bytes DF 85, one N'Ko letter in UTF-8); such a file stays as it is.
-void DecodeUtf8(std::vector<std::string>& lines) {
+// A character cut in half by the end of what is read is dropped: its rest was never looked at.
+std::string_view WithoutCutCharacter(std::string_view line) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, line.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(line[line.size() - back]);
+        if (IsUtf8Continuation(static_cast<char>(byte))) continue;
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? line.substr(0, line.size() - back) : line;
+    }
+    return line;
+}
+
+// Ours: a UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without when it
+// is UTF-8 by Utf8Source::Unmarked's rule. Any other file stays as it is: Windows-1252.
+void DecodeUtf8(std::vector<std::string>& lines, std::optional<std::size_t> cutLine) {
     const bool marked = !lines.empty() && lines.front().starts_with(ByteOrderMark);
-    const Unmappable unmappable = marked ? Unmappable::Replace : Unmappable::Refuse;
+    const Utf8Source source = marked ? Utf8Source::Marked : Utf8Source::Unmarked;
     std::vector<std::string> decoded;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = lines[i];
         if (i == 0 && marked) line.remove_prefix(ByteOrderMark.size());
-        auto converted = Utf8ToWindows1252(line, unmappable);
+        if (i == cutLine) line = WithoutCutCharacter(line);
+        auto converted = Utf8ToWindows1252(line, source);
         if (!converted) return;
         decoded.push_back(std::move(*converted));
     }
@@ -105,30 +123,24 @@ std::string Describe(const char* what, const std::string& path, const char* reas
     return std::string(what) + " \"" + path + "\": " + reason;
 }
 
-// A file open for reading, closed with the object. The open never waits (a named pipe without
-// a writer would block it for good), and anything but a regular file is refused before a byte
-// is read: a pipe, a socket or a device could stall the show or never end.
+// A file open for reading, closed with the object. Ours: the open never waits (a named pipe
+// without a writer would block it for good), and anything but a regular file is refused before a
+// byte is read: a pipe, a socket or a device could stall the show or never end.
 class RegularFile {
 public:
     explicit RegularFile(const std::string& path)
         : path_(path), descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
-        if (descriptor_ < 0) throw Exception(Describe("Cannot open file", path, std::strerror(errno)));
+        if (!descriptor_.Valid()) throw Exception(Describe("Cannot open file", path, std::strerror(errno)));
         struct stat status {};
-        const bool known = fstat(descriptor_, &status) == 0;
+        const bool known = fstat(descriptor_.Get(), &status) == 0;
         const char* refusal = !known ? std::strerror(errno) : !S_ISREG(status.st_mode) ? "not a regular file" : nullptr;
-        if (refusal != nullptr) {
-            close(descriptor_);
-            throw Exception(Describe("Cannot read file", path, refusal));
-        }
+        if (refusal != nullptr) throw Exception(Describe("Cannot read file", path, refusal));
     }
-    ~RegularFile() { close(descriptor_); }
-    RegularFile(const RegularFile&) = delete;
-    RegularFile& operator=(const RegularFile&) = delete;
 
     // Reads up to `wanted` bytes; 0 at the end of the file.
     std::size_t Read(char* into, std::size_t wanted) const {
         for (;;) {
-            const ssize_t got = read(descriptor_, into, wanted);
+            const ssize_t got = read(descriptor_.Get(), into, wanted);
             if (got >= 0) return static_cast<std::size_t>(got);
             if (errno != EINTR) throw Exception(Describe("Cannot read file", path_, std::strerror(errno)));
         }
@@ -136,7 +148,7 @@ public:
 
 private:
     const std::string& path_;
-    int descriptor_;
+    UniqueFd descriptor_;
 };
 
 }  // namespace
@@ -151,13 +163,15 @@ std::vector<std::string> ReadTextLines(const std::string& path, std::size_t coun
     const RegularFile file(path);
     LineSplitter splitter(count);
     std::string chunk(64 * 1024, '\0');
-    for (std::size_t total = 0; total < MaxTextBytes;) {
+    std::size_t total = 0;
+    while (total < MaxTextBytes) {
         const std::size_t got = file.Read(chunk.data(), std::min(chunk.size(), MaxTextBytes - total));
         if (got == 0) break;
         total += got;
         if (!splitter.Feed(std::string_view(chunk.data(), got))) break;
     }
+    const std::optional<std::size_t> cutLine = total == MaxTextBytes ? splitter.LineInProgress() : std::nullopt;
     std::vector<std::string> lines = splitter.Finish();
-    DecodeUtf8(lines);
+    DecodeUtf8(lines, cutLine);
     return lines;
 }

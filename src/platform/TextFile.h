@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// A line keeps at most this many bytes of the file; the rest of it is skipped.
+// Ours: a line keeps at most this many bytes of the file; the rest of it is skipped.
 constexpr std::size_t MaxLineBytes = 64 * 1024;
 // No more than this many bytes of a file are ever looked at: what lies beyond reads as its end.
 constexpr std::size_t MaxTextBytes = 1024 * 1024;

@@ -53,17 +53,29 @@ std::optional<char32_t> DecodeOne(std::string_view text, std::size_t& at) {
     return codePoint;
 }
 
+// Characters Windows-1252 text turns into when its high bytes happen to be valid UTF-8.
+bool IsChanceDecoding(char32_t codePoint) {
+    if (codePoint >= 0x80 && codePoint <= 0x9F) return true;
+    return codePoint >= 0x250 && codePoint <= 0x7FF && codePoint != 0x2C6 && codePoint != 0x2DC;
+}
+
+// Skips an invalid sequence at text[at]: its first byte and the continuation bytes after it.
+void SkipInvalid(std::string_view text, std::size_t& at) {
+    const std::size_t end = std::min(text.size(), at + 4);
+    for (++at; at < end && (static_cast<std::uint8_t>(text[at]) & 0xC0) == 0x80; ++at) {
+    }
+}
+
 }  // namespace
 
-std::optional<std::string> Utf8ToWindows1252(std::string_view utf8, Unmappable unmappable) {
+std::optional<std::string> Utf8ToWindows1252(std::string_view utf8, Utf8Source source) {
     std::string result;
     result.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
         const auto codePoint = DecodeOne(utf8, at);
-        if (!codePoint) return std::nullopt;
-        const auto byte = ToWindows1252(*codePoint);
-        if (!byte && unmappable == Unmappable::Refuse) return std::nullopt;
-        result += byte.value_or(MissingCharacter);
+        if (source == Utf8Source::Unmarked && (!codePoint || IsChanceDecoding(*codePoint))) return std::nullopt;
+        if (!codePoint) SkipInvalid(utf8, at);
+        result += codePoint ? ToWindows1252(*codePoint).value_or(MissingCharacter) : MissingCharacter;
     }
     return result;
 }

@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -163,15 +167,44 @@ TEST(PngFile, AFullDiskIsAnErrorWithItsReason) {
     }
 }
 
+// Writes a PNG where no file may grow past 1 KiB (as on a nearly full disk; room enough for the
+// message) and says whether the file is left.
+void WritePngWithoutRoom(const std::filesystem::path& path) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit room{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &room);
+    std::vector<std::uint8_t> rgb(100 * 100 * 3);
+    std::uint32_t noise = 1;  // incompressible, so it cannot fit
+    for (std::uint8_t& byte : rgb) byte = static_cast<std::uint8_t>((noise = noise * 1103515245 + 12345) >> 24);
+    try {
+        WritePng(path.string(), 100, 100, rgb);
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "%s: %s\n", error.what(), std::filesystem::exists(path) ? "left" : "gone");
+    }
+    std::_Exit(0);
+}
+
+TEST(PngFile, APictureCutShortLeavesNoFile) {
+    const auto path = std::filesystem::temp_directory_path() / ("velmora-cut-" + std::to_string(getpid()) + ".png");
+    EXPECT_EXIT(WritePngWithoutRoom(path), ::testing::ExitedWithCode(0), "File too large: gone");
+    std::filesystem::remove(path);
+}
+
 // Every output is opened or tried before the first frame is rendered, the MP4 too, which only
 // ffmpeg's last step writes.
 TEST(CaptureOutputs, APathThatCannotBeWrittenFailsBeforeTheRender) {
     const std::string directory = std::filesystem::temp_directory_path().string();
+    // A WAV's sizes are written by seeking back, which a FIFO (here without a reader) cannot do.
+    const std::string fifo = directory + "/velmora-capture-fifo-" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::vector<std::string>& line : std::vector<std::vector<std::string>>{
              {"--mp4", "/nonexistent-dir/x.mp4"},
              {"--mp4", directory},
              {"--y4m", "/nonexistent-dir/x.y4m"},
-             {"--wav", "/nonexistent-dir/x.wav"}}) {
+             {"--wav", "/nonexistent-dir/x.wav"},
+             {"--wav", fifo},
+             {"--wav", "/dev/tty"}}) {
+        if (line[1] == "/dev/tty" && !std::filesystem::exists(line[1])) continue;
         SCOPED_TRACE(line[0]);
         try {
             CaptureOutputs outputs(ParseCaptureOptions(line));
@@ -180,6 +213,7 @@ TEST(CaptureOutputs, APathThatCannotBeWrittenFailsBeforeTheRender) {
             EXPECT_NE(std::string(error.what()).find(line[1]), std::string::npos) << error.what();
         }
     }
+    std::filesystem::remove(fifo);
 }
 
 TEST(LockstepAudio, EachTickStartsAtItsRoundedSamplePosition) {

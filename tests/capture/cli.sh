@@ -108,6 +108,14 @@ PATH="$work/fake-bin:$PATH" "$capture" --frames 1 --mp4 swept.mp4 --quiet
   fail "the user's folder was touched: $(ls -A "$TMPDIR/velmora-capture-frames1")"
 rm -r "$TMPDIR/velmora-capture-frames1"
 
+# A path that begins with "-" (or holds a ":") reaches ffmpeg as a file name, never as an option.
+: >"$FAKE_FFMPEG_LOG"
+PATH="$work/fake-bin:$PATH" "$capture" --frames 1 --mp4 -version --wav a:b.wav --quiet
+[ -e ./-version ] || fail "no MP4 named -version"
+paths="$(grep -e 'mp4$' -e 'wav$' -e '^-version$' "$FAKE_FFMPEG_LOG")"
+[ -z "$(grep -v '^file:' <<<"$paths")" ] || fail "ffmpeg is given paths it may take for options: $paths"
+no_temp_files "the stand-in ffmpeg"
+
 if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   "$capture" --frames 180 --mp4 short.mp4 --quiet
   duration="$(ffprobe -v error -show_entries format=duration -of csv=p=0 short.mp4)"

@@ -74,14 +74,19 @@ e2e_wm_running() {
     e2e_wm_announced
 }
 
-# Starts Xvfb with the given screen (e.g. 640x480x24) on a display number it picks itself,
-# and openbox on it (full screen needs a window manager); exports DISPLAY.
-e2e_start_display() {
+# Starts Xvfb with the given screen (e.g. 640x480x24) on a display number it picks itself, with
+# no window manager; exports DISPLAY.
+e2e_start_x_server() {
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
     E2E_PIDS+=($!)
     e2e_wait_until 60 test -s "$E2E_WORK/display" || e2e_fail "Xvfb did not start within 60 s"
     export DISPLAY=":$(head -n 1 "$E2E_WORK/display")"
     e2e_wait_until 60 timeout 10 xprop -root -notype _NET_SUPPORTED || e2e_fail "Xvfb did not answer within 60 s"
+}
+
+# Xvfb as e2e_start_x_server, and openbox on it (full screen needs a window manager).
+e2e_start_display() {
+    e2e_start_x_server "$1"
     e2e_wait_until 60 e2e_wm_running || e2e_fail "openbox did not announce itself within 60 s"
 }
 

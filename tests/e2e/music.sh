@@ -50,7 +50,8 @@ e2e_wait_until 60 music_started || e2e_fail "the music did not start within 60 s
 private=$(find "$RUN_TMP" -mindepth 1 -maxdepth 1)
 [ "$(echo "$private" | wc -l)" = 1 ] && [ -d "$private" ] || e2e_fail "no single private directory: $private"
 [ "$(stat -c %a "$private")" = 700 ] || e2e_fail "private directory has mode $(stat -c %a "$private")"
-[ "$(cd "$private" && ls)" = "$(printf 'BassMod.dll\nModule.mod')" ] || e2e_fail "temp files: $(ls "$private")"
+# The library, the tune and the marker that tells a later start this is a run's directory.
+[ "$(cd "$private" && ls)" = "$(printf 'BassMod.dll\nModule.mod\nvelmora-run.lock')" ] || e2e_fail "temp files: $(ls "$private")"
 e2e_wait_until 30 music_audible || e2e_fail "the audio is silent (peak $(peak "$RUN_AUDIO"))"
 level=$(peak "$RUN_AUDIO")
 sleep 2.5  # past tick 300

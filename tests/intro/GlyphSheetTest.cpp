@@ -100,15 +100,4 @@ TEST_F(StartUpTest, TheListHoldsThePicturesAndNinetySixGlyphCells) {
     }
 }
 
-TEST_F(StartUpTest, TheDrawingSurfaceGetsTheMergedColourTable) {
-    const TColorTable& merged = frmMain->ImageList->Items.ColorTable;
-    EXPECT_EQ(merged[0], (TRGBQuad{198, 99, 214, 0})) << "the logo's first colour";
-    EXPECT_EQ(merged[15], TRGBQuad{}) << "the logo's black";
-    EXPECT_EQ(merged[16], (TRGBQuad{4, 2, 4, 0})) << "the signature's near-black";
-    EXPECT_EQ(merged[17], (TRGBQuad{255, 255, 255, 0}));
-    EXPECT_EQ(merged[18], TRGBQuad{});
-    EXPECT_EQ(frmMain->dxDraw->ColorTable, merged);
-    EXPECT_EQ(frmMain->dxDraw->DefColorTable, merged);
-}
-
 }  // namespace

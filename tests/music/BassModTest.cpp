@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
-#include <regex>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -34,7 +33,13 @@ std::string Contents(const std::string& path) {
 // The calls a stub saw, with the number of a handle passed by path written as N.
 std::vector<std::string> CallsByHandle(const StubCallLog& log) {
     std::vector<std::string> calls = log.Calls();
-    for (std::string& call : calls) call = std::regex_replace(call, std::regex("/proc/self/fd/[0-9]+"), "/proc/self/fd/N");
+    const std::string byHandle = "/proc/self/fd/";
+    for (std::string& call : calls) {
+        const std::size_t at = call.find(byHandle);
+        if (at == std::string::npos) continue;
+        const std::size_t number = at + byHandle.size();
+        call.replace(number, call.find_first_not_of("0123456789", number) - number, "N");
+    }
     return calls;
 }
 
@@ -142,7 +147,7 @@ TEST_F(BassModTest, TwoRunsAtOnceKeepToTheirOwnDirectories) {
     auto second = Player("stub_complete");
     ASSERT_NE(first->FTempDir, second->FTempDir);
     ASSERT_TRUE(first->PlayModule(module));
-    second->WriteBlockToFile(second->FModuleFile, module);
+    second->WriteBlockToFile("Module.mod", module);
     first->StopModule();
     EXPECT_EQ(fs::file_size(second->FModuleFile), module.size());
     second.reset();
@@ -280,8 +285,8 @@ TEST_F(BassModTest, AtStartADeadRunsDirectoryGoesAndTheUsersFoldersOfThePatternS
     const pid_t child = fork();
     if (child == 0) {  // a run killed after writing both files: it ends without any cleanup
         auto player = Player("stub_complete");
-        player->WriteBlockToFile(player->FTempDir + player->FDllName, images.back());
-        player->WriteBlockToFile(player->FModuleFile, module);
+        player->WriteBlockToFile(player->FDllName, images.back());
+        player->WriteBlockToFile("Module.mod", module);
         _exit(0);
     }
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
@@ -310,10 +315,10 @@ TEST_F(BassModTest, AtStartADeadRunsDirectoryGoesAndTheUsersFoldersOfThePatternS
 TEST_F(BassModTest, WriteBlockToFileReplacesAndWritesEmptyBlocks) {
     auto player = Player("stub_complete");
     const std::string path = player->FModuleFile;
-    player->WriteBlockToFile(path, module);
-    player->WriteBlockToFile(path, std::span<const std::uint8_t>(module).first(10));
+    player->WriteBlockToFile("Module.mod", module);
+    player->WriteBlockToFile("Module.mod", std::span<const std::uint8_t>(module).first(10));
     EXPECT_EQ(fs::file_size(path), 10u);
-    player->WriteBlockToFile(path, {});
+    player->WriteBlockToFile("Module.mod", {});
     EXPECT_EQ(fs::file_size(path), 0u);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }

@@ -41,7 +41,11 @@ TEST_F(MusicLibraryTest, PlaysInTheBackgroundAndFreesInAnyOrder) {
     EXPECT_EQ(BASSMOD_GetVersion(), 0x70000u);
     ASSERT_NE(BASSMOD_Init(-1, 44100, 0), 0) << BASSMOD_ErrorGetCode();
     ASSERT_NE(LoadModule(), 0) << BASSMOD_ErrorGetCode();
-    const auto getName = reinterpret_cast<const char* (*)()>(dlsym(MusicLibraryHandle, "BASSMOD_MusicGetName"));
+    // The bound copy, found by its path without loading another.
+    void* const bound = dlopen(VELMORA_MUSIC_LIBRARY_DIR "/" VELMORA_MUSIC_LIBRARY_NAME, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(bound, nullptr);
+    const auto getName = reinterpret_cast<const char* (*)()>(dlsym(bound, "BASSMOD_MusicGetName"));
+    dlclose(bound);
     ASSERT_NE(getName, nullptr) << "the 24th name, beyond the bound ones";
     EXPECT_STREQ(getName(), "velmora test");
     EXPECT_EQ(BASSMOD_MusicGetLength(0), 1u);

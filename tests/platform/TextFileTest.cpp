@@ -65,19 +65,25 @@ TEST_F(TextFileTest, Utf8BecomesWindows1252AndEverythingElseStaysByteForByte) {
         {"Windows-1252 file", "x\r\n\xD6sterreich \xE9\r\n\x80\x81\xFF", {"x", "\xD6sterreich \xE9", "\x80\x81\xFF", ""}},
         {"one invalid byte keeps the whole file in Windows-1252", "\xC3\x96\n\xD6", {"\xC3\x96", "\xD6", "", ""}},
         {"Windows-1252 that is valid UTF-8 by chance", "x\nGru\xDF\x85\n\xC3\xA4", {"x", "Gru\xDF\x85", "\xC3\xA4", ""}},
-        {"unmarked UTF-8 with one character Windows-1252 lacks", "\xC3\x96\n\xE2\x86\x92",
-         {"\xC3\x96", "\xE2\x86\x92", "", ""}},
+        {"unmarked UTF-8 with umlauts, an arrow and a check mark", "x\n\xC3\xA4\xC3\xB6\xC3\xBC \xE2\x86\x92 \xE2\x9C\x93",
+         {"x", "\xE4\xF6\xFC \x81 \x81", "", ""}},
         {"unmarked UTF-8 of C1 controls", "\xC2\x81\xC2\x9F", {"\xC2\x81\xC2\x9F", "", "", ""}},
+        {"Windows-1252 that is Cyrillic in UTF-8 by chance", "\xD0\xB0", {"\xD0\xB0", "", "", ""}},
+        {"unmarked UTF-8 of the two modifier letters Windows-1252 has", "\xCB\x86\xCB\x9C", {"\x88\x98", "", "", ""}},
+        {"unmarked UTF-8 just outside the chance range", "\xC9\x8F\xE0\xA0\x80", {"\x81\x81", "", "", ""}},
+        {"after a byte-order mark, each invalid sequence is one missing character",
+         "\xEF\xBB\xBFnote \xFF\n\xC3\x84 \xC0\x80x \x80\x80 \xE2\x82", {"note \x81", "\xC4 \x81x \x81 \x81", "", ""}},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.bytes), c.expected) << c.name;
 }
 
-TEST(Windows1252Test, RejectsWhatIsNotValidUtf8) {
+TEST(Windows1252Test, InvalidUtf8IsRefusedUnmarkedAndOneMissingCharacterMarked) {
     for (const std::string bad : {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3", "\x80",
                                   "\xE2\x82", "\xFF"}) {
-        EXPECT_EQ(Utf8ToWindows1252(bad, Unmappable::Replace), std::nullopt) << ::testing::PrintToString(bad);
+        EXPECT_EQ(Utf8ToWindows1252(bad, Utf8Source::Unmarked), std::nullopt) << ::testing::PrintToString(bad);
+        EXPECT_EQ(Utf8ToWindows1252(bad + "A", Utf8Source::Marked), "\x81" "A") << ::testing::PrintToString(bad);
     }
-    EXPECT_EQ(Utf8ToWindows1252("\xC5\xB8\xC2\x81\xC2\xA0", Unmappable::Replace), "\x9F\x81\xA0");
+    EXPECT_EQ(Utf8ToWindows1252("\xC5\xB8\xC2\x81\xC2\xA0", Utf8Source::Marked), "\x9F\x81\xA0");
 }
 
 TEST_F(TextFileTest, LongLinesAreCutAndHugeFilesReadOnlyInPart) {
@@ -90,6 +96,11 @@ TEST_F(TextFileTest, LongLinesAreCutAndHugeFilesReadOnlyInPart) {
     const Lines cut = Read("x\na" + umlauts);
     EXPECT_EQ(cut[1].find_first_not_of('\xD6', 1), std::string::npos);
     EXPECT_EQ(cut[1].size(), 1 + MaxLineBytes / 2);
+
+    // A character cut in half by the end of what is looked at is dropped, the rest decoded.
+    const std::string uptoLimit = "\xEF\xBB\xBF" + std::string(MaxTextBytes - 10, 'x') + "\n\n\nA\xC3\x96\xC3";
+    ASSERT_EQ(uptoLimit.size(), MaxTextBytes);
+    EXPECT_EQ(Read(uptoLimit + "\x96 and more").back(), "A\xD6");
 
     // Far more than is ever looked at, without any line end.
     const Lines huge = Read(std::string(3 * MaxTextBytes, 'z'));

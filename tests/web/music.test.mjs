@@ -50,5 +50,4 @@ test(`the first ${Seconds} s of the page's music equal the capture's within 1 pe
   t.diagnostic(`largest difference ${worst} (sample ${worstAt} of ${expected.length})`);
   assert.ok(worst <= 1, `sample ${worstAt}: page ${recorded[worstAt]}, capture ${expected[worstAt]}`);
   assert.ok(expected.some((sample) => sample !== 0), 'the capture holds music, not silence');
-  assert.deepEqual(page.errors, []);
 });

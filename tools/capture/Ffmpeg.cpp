@@ -86,18 +86,24 @@ void FfmpegProcess::Wait() {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("ffmpeg failed (see its messages above)");
 }
 
+namespace {
+// ffmpeg reads an argument that begins with "-" as an option and one like "name:rest" as a
+// protocol: with "file:" in front a path can only be the file of that name.
+std::string FileArgument(const std::string& path) { return "file:" + path; }
+}  // namespace
+
 std::vector<std::string> EncodeVideoArguments(const std::string& videoPath) {
     return {"-hide_banner", "-loglevel", "error", "-y", "-f", "yuv4mpegpipe", "-i", "-",
             "-c:v", "libx264", "-preset", "medium", "-crf", "16", "-pix_fmt", "yuv420p",
             // The stream is BT.601 studio range: say so, so that players convert it back right.
             "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc", "smpte170m",
-            "-color_range", "tv", videoPath};
+            "-color_range", "tv", FileArgument(videoPath)};
 }
 
 std::vector<std::string> MuxArguments(const std::string& videoPath, const std::string& wavPath, long delaySamples,
                                       const std::string& mp4Path) {
-    return {"-hide_banner", "-loglevel", "error", "-y", "-i", videoPath, "-i", wavPath,
+    return {"-hide_banner", "-loglevel", "error", "-y", "-i", FileArgument(videoPath), "-i", FileArgument(wavPath),
             "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy",
             "-af", "adelay=delays=" + std::to_string(delaySamples) + "S:all=1",
-            "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", mp4Path};
+            "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", FileArgument(mp4Path)};
 }

@@ -1,6 +1,6 @@
 #include "LockstepAudio.h"
 
-#include "MainUnit.h"
+#include "IntroTune.h"
 #include "MusicPlayer.h"
 #include "MusicSettings.h"
 #include "Tessaron_Functions.h"
@@ -9,7 +9,7 @@
 
 LockstepAudio::LockstepAudio(int rate)
     : rate_(rate), player_(std::make_unique<MusicPlayer>(static_cast<std::int32_t>(MusicMixRate))) {
-    if (!player_->Load(ModuleImage, MusicFlags) || !player_->Play()) {
+    if (!PlayIntroTune(*player_)) {
         throw std::runtime_error("the embedded tune cannot be played");
     }
 }

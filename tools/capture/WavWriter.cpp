@@ -5,11 +5,31 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t HeaderBytes = 44;
+
+// The file for the WAV. Its header's sizes are written last, by seeking back: a pipe cannot take
+// them, so it is refused now rather than after the render; a FIFO before it is opened, which would
+// wait for a reader.
+std::FILE* OpenSeekable(const std::string& path) {
+    const auto refuse = [&] {
+        throw std::runtime_error("cannot write " + path + ": a WAV file needs a file it can seek in, not a pipe");
+    };
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))) refuse();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+    if (lseek(fileno(file), 0, SEEK_CUR) < 0) {
+        std::fclose(file);
+        refuse();
+    }
+    return file;
+}
 
 void PutLe(std::uint8_t* at, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -19,11 +39,10 @@ void PutLe(std::uint8_t* at, std::uint32_t value, int bytes) {
 
 WavWriter::WavWriter(const std::string& path, std::uint32_t sampleRate, std::uint16_t channels)
     : path_(path),
-      file_(std::fopen(path.c_str(), "wb"), &std::fclose),
+      file_(OpenSeekable(path), &std::fclose),
       sampleRate_(sampleRate),
       channels_(channels),
       blockAlign_(static_cast<std::uint16_t>(channels * 2)) {
-    if (!file_) throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
     WriteHeader();
 }
 

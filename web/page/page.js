@@ -6,6 +6,7 @@
   const FrameWidth = 320;
   const FrameHeight = 240;
   const VirtualKeys = { Escape: 27, ' ': 32 };
+  const MaxTextBytes = 1024 * 1024;
 
   const $ = (selector) => document.querySelector(selector);
   const stage = $('#stage');
@@ -73,10 +74,12 @@
     return started === 1;
   }
 
-  function frame() {
+  // The animation frame stands for the display's vertical blank: the intro runs the ticks the
+  // desktop program would have run by this frame's time, each at its own time.
+  function frame(time) {
     if (!running) return;
     const before = module._velmora_tick_count();
-    const alive = module._velmora_pass();
+    const alive = module._velmora_animation_frame(time);
     if (alive && tickTimes.length < 1000 && module._velmora_tick_count() !== before) {
       tickTimes.push([before, performance.now()]);
     }
@@ -97,9 +100,20 @@
     else if (module.FS.analyzePath('/velmora.dll').exists) module.FS.unlink('/velmora.dll');
   }
 
+  // Only the first MiB, as the program looks at no more of its file: a huge file costs nothing.
+  // One that cannot be read is said on the page, and the built-in texts stay.
   async function chooseTexts(file) {
     if (!file) return;
-    texts = new Uint8Array(await file.arrayBuffer());
+    texts = null;
+    $('#texts-chosen').hidden = true;
+    $('#texts-error').hidden = true;
+    try {
+      texts = new Uint8Array(await file.slice(0, MaxTextBytes).arrayBuffer());
+    } catch (error) {
+      $('#texts-error').textContent = `${file.name} cannot be read (${error.message}); the built-in texts are used.`;
+      $('#texts-error').hidden = false;
+      return;
+    }
     $('#texts-chosen span').textContent = `Texts from ${file.name}.`;
     $('#texts-chosen').hidden = false;
   }
@@ -118,6 +132,7 @@
   $('#texts-file').addEventListener('change', (event) => chooseTexts(event.target.files[0]));
   $('#texts-clear').addEventListener('click', () => {
     texts = null;
+    $('#texts-error').hidden = true;
     $('#texts-file').value = '';
     $('#texts-chosen').hidden = true;
   });

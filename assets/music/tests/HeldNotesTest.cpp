@@ -1,11 +1,16 @@
-// Held notes end where the score ends them: walking the song twice, as the player loops it.
+// Held notes end where the score ends them: walking the song twice, as the player loops it. And
+// the loop is seamless: the second pass sounds exactly as the first from the loop target on.
 #include "HeldNotes.h"
 #include "Instruments.h"
 #include "ModuleFile.h"
 
 #include <gtest/gtest.h>
+#include <libopenmpt/libopenmpt.hpp>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 void PrintTo(const HeldOver& held, std::ostream* out) {
@@ -74,4 +79,41 @@ TEST(HeldNotes, NoneInTheTune) {
     }
 }
 
+// The committed module played twice by libopenmpt through the Amiga resampler the intro uses,
+// in float (16-bit output is dithered), at a rate where a tick at the groove's 125 BPM is a whole
+// number of samples (960). Without volume ramping: it blends the notes a section cuts into its
+// first samples, and depends on how the render is split, neither of which is the tune's own.
+std::vector<float> RenderTwice(int rate) {
+    std::ifstream file(VELMORA_MODULE_FILE, std::ios::binary);
+    openmpt::module module(file);
+    module.set_repeat_count(1);
+    module.ctl_set_boolean("render.resampler.emulate_amiga", true);
+    module.set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH, 0);
+    std::vector<float> samples;
+    std::vector<float> chunk(2 * 4096);
+    while (const std::size_t frames = module.read_interleaved_stereo(rate, chunk.size() / 2, chunk.data())) {
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(2 * frames));
+    }
+    return samples;
+}
+
+TEST(HeldNotes, TheSecondPassIsSampleIdenticalFromTheLoopTargetOn) {
+    constexpr std::size_t Rate = 48000;
+    constexpr std::size_t Window = 10 * Rate;  // ten seconds, in stereo frames
+    const std::vector<float> samples = RenderTwice(Rate);
+    const std::size_t frames = samples.size() / 2;
+    const auto at = [&](std::size_t frame) { return samples.begin() + static_cast<std::ptrdiff_t>(2 * frame); };
+    // The intro (position 0) runs at the default 125 BPM, speed 6: 64 rows of 6 ticks of 960.
+    const std::size_t loopTarget = 64 * 6 * 960;
+    // The second pass loops back there after one more song body: it starts half the rest on.
+    const std::size_t secondPass = loopTarget + (frames - loopTarget) / 2;
+    ASSERT_GT(frames, secondPass + Window);
+    std::optional<std::size_t> matched;
+    for (std::size_t start = secondPass - Rate / 10; start <= secondPass + Rate / 10 && !matched; ++start) {
+        if (std::equal(at(loopTarget), at(loopTarget + Window), at(start))) matched = start;
+    }
+    EXPECT_TRUE(matched) << "ten seconds of the second pass from the loop target never equal the first pass's";
+}
+
 }  // namespace
+

@@ -1,5 +1,6 @@
-// Debian's Chromium, headless, driven by puppeteer-core, on the built site served from this
-// machine only.
+// The page in a real browser, headless, driven by puppeteer-core on the built site served from
+// this machine only: Debian's Chromium over the DevTools protocol, or Debian's Firefox ESR over
+// WebDriver BiDi (VELMORA_BROWSER=firefox). Any warning or error a page logs fails its test.
 import { createServer } from 'node:http';
 import { readFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -7,8 +8,28 @@ import { extname, join, normalize } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 const site = process.env.VELMORA_SITE;
-const chromium = process.env.VELMORA_CHROMIUM ?? '/usr/bin/chromium';
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
+};
+
+const browsers = {
+  chromium: {
+    executablePath: process.env.VELMORA_CHROMIUM ?? '/usr/bin/chromium',
+    args: [
+      '--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--autoplay-policy=no-user-gesture-required',
+    ],
+  },
+  firefox: {
+    browser: 'firefox',
+    executablePath: process.env.VELMORA_FIREFOX ?? '/usr/bin/firefox-esr',
+    // Sound without a click, as Chromium's autoplay switch allows it.
+    extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 },
+  },
+};
+
+export const browserName = process.env.VELMORA_BROWSER ?? 'chromium';
 
 function serveSite() {
   const server = createServer(async (request, response) => {
@@ -26,29 +47,28 @@ function serveSite() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// A browser and the site for one test file; close() ends both and removes the profile.
+// What a page tells its console that a viewer's developer tools would flag.
+const Noisy = new Set(['warn', 'warning', 'error', 'assert']);
+
+// A browser and the site for one test file; close() ends both, removes the profile and fails
+// when any page logged a warning or an error.
 export async function openBrowser() {
   if (!site) throw new Error('VELMORA_SITE names no built site');
+  const options = browsers[browserName];
+  if (!options) throw new Error(`VELMORA_BROWSER names no known browser: ${browserName}`);
   const server = await serveSite();
-  const profile = await mkdtemp(join(tmpdir(), 'velmora-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    args: [
-      '--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required',
-    ],
-  });
+  const profile = await mkdtemp(join(tmpdir(), `velmora-${browserName}-`));
+  const browser = await puppeteer.launch({ ...options, headless: true, userDataDir: profile });
   const origin = `http://127.0.0.1:${server.address().port}`;
+  const noise = [];
   return {
     // The page at query, sized explicitly: a window size alone gives a shorter viewport.
     async open(query = '') {
       const page = await browser.newPage();
-      const errors = [];
-      page.on('pageerror', (error) => errors.push(error.message));
-      page.errors = errors;
+      page.on('pageerror', (error) => noise.push(`uncaught: ${error.message}`));
+      page.on('console', (message) => {
+        if (Noisy.has(message.type())) noise.push(`console ${message.type()}: ${message.text()}`);
+      });
       await page.setViewport({ width: 1280, height: 960 });
       await page.goto(`${origin}/${query}`);
       await page.waitForFunction(() => document.body.dataset.state !== 'loading', { timeout: 60_000 });
@@ -58,6 +78,7 @@ export async function openBrowser() {
       await browser.close();
       server.close();
       await rm(profile, { recursive: true, force: true });
+      if (noise.length > 0) throw new Error(`the page logged in ${browserName}:\n${noise.join('\n')}`);
     },
   };
 }

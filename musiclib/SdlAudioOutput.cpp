@@ -1,4 +1,4 @@
-#include "AudioOutput.h"
+#include "SdlAudioOutput.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -14,8 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Long enough to take the click out, short enough to be heard as an ordinary stop.
-constexpr int FadeMilliseconds = 10;
 // Buffers the device asks for after the ramp before it may close: by then the ramp has left
 // SDL's buffer for the device's own.
 constexpr std::uint64_t BuffersAfterFade = 2;
@@ -59,7 +57,7 @@ void NameStreamAfterProgram() {
 
 }  // namespace
 
-struct AudioOutput::Device {
+struct SdlAudioOutput::Device {
     enum class Phase { Opening, Open, Refused, Abandoned, Closed };
 
     std::mutex mutex;
@@ -107,14 +105,14 @@ struct AudioOutput::Device {
     }
 };
 
-AudioOutput::AudioOutput(MusicPlayer& player, std::int32_t sampleRate)
-    : player_(player), sampleRate_(sampleRate), device_(std::make_shared<Device>()) {}
+SdlAudioOutput::SdlAudioOutput(MusicPlayer& player, std::int32_t sampleRate)
+    : AudioOutput(player, sampleRate), device_(std::make_shared<Device>()) {}
 
 // SDL calls this on its audio thread; nothing may throw across it.
-void AudioOutput::FillBuffer(void* userdata, Uint8* stream, int length) noexcept {
-    auto* output = static_cast<AudioOutput*>(userdata);
-    output->player_.Mix(reinterpret_cast<std::int16_t*>(stream),
-                        static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
+void SdlAudioOutput::FillBuffer(void* userdata, Uint8* stream, int length) noexcept {
+    auto* output = static_cast<SdlAudioOutput*>(userdata);
+    output->FeedBlock(reinterpret_cast<std::int16_t*>(stream),
+                      static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
     output->buffersFilled_.fetch_add(1, std::memory_order_release);
 }
 
@@ -131,27 +129,29 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int3
     // leave 73 ms there. The first buffer is heard as soon as it is written, so the music still
     // starts within a few frames of tick 100.
     wanted.samples = 8192;
-    std::unique_ptr<AudioOutput> output(new AudioOutput(player, sampleRate));
-    wanted.callback = FillBuffer;
+    auto output = std::make_unique<SdlAudioOutput>(player, sampleRate);
+    wanted.callback = SdlAudioOutput::FillBuffer;
     wanted.userdata = output.get();
     const std::optional<std::string> name = deviceName != nullptr ? std::optional<std::string>(deviceName) : std::nullopt;
+    using Device = SdlAudioOutput::Device;
+    Device& device = *output->device_;
     output->opener_ = std::thread(Device::Open, output->device_, name, wanted);
 
-    std::unique_lock lock(output->device_->mutex);
-    output->device_->changed.wait_for(lock, OpenWait, [&] { return output->device_->phase != Device::Phase::Opening; });
-    if (output->device_->phase == Device::Phase::Refused) {
-        error = output->device_->error;
+    std::unique_lock lock(device.mutex);
+    device.changed.wait_for(lock, OpenWait, [&] { return device.phase != Device::Phase::Opening; });
+    if (device.phase == Device::Phase::Refused) {
+        error = device.error;
         return nullptr;
     }
     return output;
 }
 
-void AudioOutput::FadeOut() {
+void SdlAudioOutput::FadeOut() {
     {
         const std::lock_guard lock(device_->mutex);
         if (device_->phase != Device::Phase::Open || stalled_) return;  // no sound goes out to fade
     }
-    if (!player_.FadeOut(static_cast<std::size_t>(sampleRate_) * FadeMilliseconds / 1000)) return;
+    if (!player_.FadeOut(FadeFrames())) return;
     const auto deadline = std::chrono::steady_clock::now() + 1s;
     const auto waitFor = [&](auto done) {
         while (!done()) {
@@ -167,7 +167,7 @@ void AudioOutput::FadeOut() {
     waitFor([&] { return buffersFilled_.load(std::memory_order_acquire) >= faded + BuffersAfterFade; });
 }
 
-AudioOutput::~AudioOutput() {
+SdlAudioOutput::~SdlAudioOutput() {
     std::unique_lock lock(device_->mutex);
     if (device_->phase == Device::Phase::Opening) {
         device_->phase = Device::Phase::Abandoned;

@@ -1,0 +1,56 @@
+// The desktop's loader: the music library is a shared object, loaded by the system's loader.
+#include "BASSMOD_Dynamic.h"
+
+#include "platform/TempDir.h"
+
+#include <dlfcn.h>
+#include <sys/mman.h>
+
+class MusicLibrary {
+public:
+    explicit MusicLibrary(void* sharedObject) : sharedObject_(sharedObject) {}
+    ~MusicLibrary() { dlclose(sharedObject_); }
+    MusicLibrary(const MusicLibrary&) = delete;
+    MusicLibrary& operator=(const MusicLibrary&) = delete;
+    void* SharedObject() const { return sharedObject_; }
+
+private:
+    void* sharedObject_;
+};
+
+MusicLibrary* MusicLibraryLoader::Open(const std::string& path, std::string& error) {
+    // RTLD_LOCAL: the library's names stay out of the program's namespace, so a second copy
+    // loaded from another path never resolves to this one's symbols.
+    void* const sharedObject = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (sharedObject == nullptr) {
+        // The loader names the file first; the caller knows which file it gave.
+        const std::string said = dlerror();
+        error = said.starts_with(path + ": ") ? said.substr(path.size() + 2) : said;
+        return nullptr;
+    }
+    return new MusicLibrary(sharedObject);
+}
+
+// The loader opens the file again by the path of its handle, which leads to this very file.
+MusicLibrary* MusicLibraryLoader::OpenFile(const UniqueFd& file, std::string& error) {
+    return Open("/proc/self/fd/" + std::to_string(file.Get()), error);
+}
+
+// Through an anonymous memory file, which needs no directory at all.
+MusicLibrary* MusicLibraryLoader::OpenImage(std::span<const std::uint8_t> image, std::string& error) {
+    const UniqueFd file(memfd_create("BassMod.dll", MFD_CLOEXEC));
+    if (!file.Valid() || WriteAll(file.Get(), image) != 0) {
+        error = "no memory file for it";
+        return nullptr;
+    }
+    return OpenFile(file, error);
+}
+
+void MusicLibraryLoader::LookUp(MusicLibrary& library) {
+#define VELMORA_LOOK_UP(result, name, parameters) \
+    name = reinterpret_cast<result(*) parameters>(dlsym(library.SharedObject(), #name));
+    BASSMOD_ENTRY_POINTS(VELMORA_LOOK_UP)
+#undef VELMORA_LOOK_UP
+}
+
+void MusicLibraryLoader::Close(MusicLibrary* library) { delete library; }
