@@ -55,6 +55,15 @@ void NameStreamAfterProgram() {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, program_invocation_short_name);
 }
 
+// SDL keeps an error message per thread and frees it only on threads it started itself; a thread
+// of ours that called SDL gives it back when it ends.
+struct SdlThreadState {
+    SdlThreadState() = default;
+    SdlThreadState(const SdlThreadState&) = delete;
+    SdlThreadState& operator=(const SdlThreadState&) = delete;
+    ~SdlThreadState() { SDL_TLSCleanup(); }
+};
+
 }  // namespace
 
 struct SdlAudioOutput::Device {
@@ -70,6 +79,7 @@ struct SdlAudioOutput::Device {
     // meanwhile; then a device that opens after all is closed again unheard.
     static void Open(const std::shared_ptr<Device>& device, const std::optional<std::string>& name,
                      SDL_AudioSpec wanted) {
+        const SdlThreadState threadState;
         std::string error;
         SDL_AudioDeviceID id = 0;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -97,6 +107,7 @@ struct SdlAudioOutput::Device {
     }
 
     static void Close(const std::shared_ptr<Device>& device, SDL_AudioDeviceID id) {
+        const SdlThreadState threadState;
         SDL_CloseAudioDevice(id);
         ReleaseAudio();
         const std::lock_guard lock(device->mutex);
