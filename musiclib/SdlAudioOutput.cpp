@@ -14,14 +14,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// 186 ms at 44.1 kHz. Through the PulseAudio protocol SDL asks for one buffer of latency and
+// the server keeps only part of it in hand: PulseAudio half of it, pipewire-pulse (buffer - 40
+// ms) / 2, which left 26 ms of 4,096 frames, and a busy machine underran that. 8,192 frames
+// leave 73 ms there. The first buffer is heard as soon as it is written, so the music still
+// starts within a few frames of tick 100.
+constexpr std::int64_t BufferFrames = 8192;
 // Buffers the device asks for after the ramp before it may close: by then the ramp has left
 // SDL's buffer for the device's own.
 constexpr std::uint64_t BuffersAfterFade = 2;
+// A device asks for a buffer every buffer's length, a little late at worst on a busy machine; one
+// that has asked for none in this many has stopped taking sound (its server is frozen, say).
+constexpr std::int64_t BuffersOfSilence = 2;
 // A sound server that answers at all opens a stream within a few milliseconds, even on a busy
 // machine; the wait only decides whether a refusal can still be told to the caller.
 constexpr auto OpenWait = 100ms;
 // A device that answers lets go within about three buffers (SDL's dummy output: 550 ms); a server
-// that has stopped never does.
+// that has stopped never does. One that has stopped taking sound is given a buffer's length more.
 constexpr auto CloseWait = 1s;
 
 // When no part of the program uses SDL any more, SDL's remaining globals go too: the library may
@@ -117,13 +126,26 @@ struct SdlAudioOutput::Device {
 };
 
 SdlAudioOutput::SdlAudioOutput(MusicPlayer& player, std::int32_t sampleRate)
-    : AudioOutput(player, sampleRate), device_(std::make_shared<Device>()) {}
+    : AudioOutput(player, sampleRate),
+      device_(std::make_shared<Device>()),
+      lastFill_(std::chrono::steady_clock::now().time_since_epoch().count()) {}
+
+std::chrono::nanoseconds SdlAudioOutput::Buffers(std::int64_t count) const {
+    return std::chrono::nanoseconds(count * BufferFrames * 1'000'000'000 / sampleRate_);
+}
+
+bool SdlAudioOutput::TakingSound() const {
+    const std::chrono::steady_clock::time_point lastFill{
+        std::chrono::steady_clock::duration(lastFill_.load(std::memory_order_acquire))};
+    return std::chrono::steady_clock::now() - lastFill < Buffers(BuffersOfSilence);
+}
 
 // SDL calls this on its audio thread; nothing may throw across it.
 void SdlAudioOutput::FillBuffer(void* userdata, Uint8* stream, int length) noexcept {
     auto* output = static_cast<SdlAudioOutput*>(userdata);
     output->FeedBlock(reinterpret_cast<std::int16_t*>(stream),
                       static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
+    output->lastFill_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
     output->buffersFilled_.fetch_add(1, std::memory_order_release);
 }
 
@@ -134,12 +156,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int3
     wanted.freq = sampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    // 186 ms at 44.1 kHz. Through the PulseAudio protocol SDL asks for one buffer of latency and
-    // the server keeps only part of it in hand: PulseAudio half of it, pipewire-pulse (buffer - 40
-    // ms) / 2, which left 26 ms of 4,096 frames, and a busy machine underran that. 8,192 frames
-    // leave 73 ms there. The first buffer is heard as soon as it is written, so the music still
-    // starts within a few frames of tick 100.
-    wanted.samples = 8192;
+    wanted.samples = BufferFrames;
     auto output = std::make_unique<SdlAudioOutput>(player, sampleRate);
     wanted.callback = SdlAudioOutput::FillBuffer;
     wanted.userdata = output.get();
@@ -160,20 +177,18 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int3
 void SdlAudioOutput::FadeOut() {
     {
         const std::lock_guard lock(device_->mutex);
-        if (device_->phase != Device::Phase::Open || stalled_) return;  // no sound goes out to fade
+        if (device_->phase != Device::Phase::Open) return;
     }
-    if (!player_.FadeOut(FadeFrames())) return;
-    const auto deadline = std::chrono::steady_clock::now() + 1s;
+    if (!TakingSound() || !player_.FadeOut(FadeFrames())) return;  // no sound goes out to fade
+    // False when the device stops taking sound before it is done.
     const auto waitFor = [&](auto done) {
         while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                stalled_ = true;
-                return;
-            }
+            if (!TakingSound()) return false;
             std::this_thread::sleep_for(1ms);
         }
+        return true;
     };
-    waitFor([&] { return player_.State() != BASSMOD_PLAYING; });
+    if (!waitFor([&] { return player_.State() != BASSMOD_PLAYING; })) return;
     const std::uint64_t faded = buffersFilled_.load(std::memory_order_acquire);
     waitFor([&] { return buffersFilled_.load(std::memory_order_acquire) >= faded + BuffersAfterFade; });
 }
@@ -189,12 +204,13 @@ SdlAudioOutput::~SdlAudioOutput() {
     lock.unlock();
     opener_.join();  // done with the device: only its return is left
     if (device_->phase != Device::Phase::Open) return;  // refused: the audio was given back already
+    const auto closeWait = TakingSound() ? CloseWait : Buffers(1);
     // From here on the callback never runs again, so the player may go even if closing hangs.
     SDL_PauseAudioDevice(device_->id, 1);
     std::thread closer(Device::Close, device_, device_->id);
     lock.lock();
     const bool closed =
-        device_->changed.wait_for(lock, CloseWait, [&] { return device_->phase == Device::Phase::Closed; });
+        device_->changed.wait_for(lock, closeWait, [&] { return device_->phase == Device::Phase::Closed; });
     lock.unlock();
     if (closed) {
         closer.join();

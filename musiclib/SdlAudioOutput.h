@@ -7,6 +7,7 @@
 #include "AudioOutput.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -18,8 +19,8 @@ public:
     // short wait, is left to its thread (and the library stays loaded for that thread's sake).
     ~SdlAudioOutput() override;
 
-    // Returns once the ramp has gone out to the device (or after a second when the device takes
-    // nothing), and at once when the device is not taking sound.
+    // Returns once the ramp has gone out to the device, at once when the device is not taking
+    // sound, and as soon as it stops taking any (two buffers' time with no call for one).
     void FadeOut() override;
 
 private:
@@ -27,9 +28,11 @@ private:
     struct Device;  // shared with the threads that open and close it
 
     static void FillBuffer(void* userdata, std::uint8_t* stream, int length) noexcept;
+    std::chrono::nanoseconds Buffers(std::int64_t count) const;  // the time count buffers play
+    bool TakingSound() const;  // whether the device has asked for a buffer lately
 
     std::shared_ptr<Device> device_;
     std::thread opener_;
     std::atomic<std::uint64_t> buffersFilled_{0};
-    bool stalled_ = false;  // a fade found the device taking nothing
+    std::atomic<std::chrono::steady_clock::rep> lastFill_;  // when the device last asked for a buffer
 };

@@ -113,7 +113,7 @@ e2e_find_intro_window() {
 # Waits for the intro to end by itself; sets E2E_STATUS to its exit status.
 e2e_wait_intro() {
     local seconds=$1
-    timeout "$seconds" tail --pid="$E2E_INTRO_PID" -f /dev/null || e2e_fail "the intro did not end within ${seconds}s"
+    timeout "$seconds" tail -s 0.05 --pid="$E2E_INTRO_PID" -f /dev/null || e2e_fail "the intro did not end within ${seconds}s"
     E2E_STATUS=0
     wait "$E2E_INTRO_PID" || E2E_STATUS=$?
 }
