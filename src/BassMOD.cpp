@@ -78,8 +78,7 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     // The library gets the tune through the private directory's handle, as the library itself was
     // loaded: by its path it could open a file planted under a name someone has taken over.
     const UniqueFd tune = privateDir_->OpenFile(ModuleFileName);
-    if (tune.Valid() &&
-        BASSMOD_MusicLoad(0, ("/proc/self/fd/" + std::to_string(tune.Get())).c_str(), 0, 0, MusicFlags) != 0) {
+    if (tune.Valid() && BASSMOD_MusicLoad(0, MusicLibraryLoader::PathOf(tune).c_str(), 0, 0, MusicFlags) != 0) {
         BASSMOD_MusicPlay();
         FActive = true;
     } else if (outputOpen) {
