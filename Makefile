@@ -12,7 +12,7 @@ SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsech
 endif
 export SOURCE_DATE_EPOCH
 
-.PHONY: setup setup-test setup-web build build-tests build-sanitize run test reproducible bench contact-sheet web serve-web install deb clean
+.PHONY: setup setup-test setup-web build build-tests build-sanitize run test reproducible bench bench-web contact-sheet web serve-web install deb clean
 
 # Each target installs only what it needs: building the programs, or that and its own tools.
 setup:
@@ -49,6 +49,10 @@ test: build-tests build-sanitize web
 
 bench: build-tests
 	./$(BUILD)/bench/velmora-bench
+
+# The page's stepped frame in Chromium beside the native busiest frame step.
+bench-web: build-tests web
+	VELMORA_SITE=build-web/site VELMORA_BENCH=$(BUILD)/bench/velmora-bench node bench/page/frame.mjs
 
 # Every picture of the image list, magnified on the band colour, for a person to look at.
 contact-sheet: build

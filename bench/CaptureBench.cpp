@@ -1,18 +1,28 @@
 // Capture speed, frames per second ("items_per_second"), at scale 1 and 4: one intro tick with
 // its music, written as a YUV4MPEG2 frame (4:4:4 and 4:2:0) or as a PNG file. The floor beside
-// them is scaling the frame alone, the least any output does per frame; each capture reports
-// its ratio to the floor of its scale ("x_floor").
+// them is filling a 4:4:4 frame's bytes once, the memory any output of that size touches; each
+// capture reports its ratio to the floor of its scale ("x_floor"). The whole capture, Y4M 4:4:4
+// to /dev/null with its WAV, reports how many times faster than real time it runs
+// ("x_realtime", wall time: the music is mixed on a second thread). On a machine shared with
+// other work the wall time says little, so it also reports the speed two free cores would give,
+// the capture's busier thread alone ("x_realtime_cpu": the frames' thread or the mixer's, by
+// their CPU time).
+#include "Capture.h"
+#include "CaptureOutputs.h"
 #include "LockstepAudio.h"
 #include "PngFrames.h"
-#include "ScaledFrame.h"
 #include "Y4mWriter.h"
 #include "headless/HeadlessIntro.h"
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -49,18 +59,19 @@ void ReportFrames(benchmark::State& state, Clock::time_point start) {
     if (floor != floorNanos.end()) state.counters["x_floor"] = NanosPerFrame(start, state) / floor->second;
 }
 
-void ScaleOnlyFloor(benchmark::State& state) {
-    RunningIntro running;
-    ScaledFrame scaled;
+void OutputBytesFloor(benchmark::State& state) {
+    const auto scale = static_cast<std::size_t>(state.range(0));
+    std::vector<std::uint8_t> planes(320 * 240 * 3 * scale * scale);
     const auto start = Clock::now();
     for (auto _ : state) {
-        ScaleFrame(running.intro.Frame(), static_cast<int>(state.range(0)), scaled);
-        benchmark::DoNotOptimize(scaled.Pixels.data());
+        std::memset(planes.data(), 16, planes.size());
+        benchmark::DoNotOptimize(planes.data());
+        benchmark::ClobberMemory();
     }
     floorNanos[state.range(0)] = NanosPerFrame(start, state);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(ScaleOnlyFloor)->Arg(1)->Arg(4);
+BENCHMARK(OutputBytesFloor)->Arg(1)->Arg(4);
 
 void CaptureY4m(benchmark::State& state, Chroma chroma) {
     RunningIntro running;
@@ -89,5 +100,37 @@ void CapturePng(benchmark::State& state) {
     std::filesystem::remove_all(directory);
 }
 BENCHMARK(CapturePng)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+double CpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The whole intro as velmora-capture --y4m /dev/null --wav FILE --scale N runs it.
+void WholeCaptureWithWav(benchmark::State& state) {
+    const auto wav = std::filesystem::temp_directory_path() / "velmora-capture-bench.wav";
+    const CaptureOptions options = ParseCaptureOptions(
+        {"--quiet", "--y4m", "/dev/null", "--wav", wav.string(), "--scale", std::to_string(state.range(0))});
+    std::int64_t frames = 0;
+    const auto start = Clock::now();
+    const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    for (auto _ : state) {
+        CaptureOutputs outputs(options);
+        ProgressBar quiet(std::cerr, false, std::nullopt);
+        const CaptureSummary summary = RunCapture(options, outputs, quiet);
+        outputs.Finish(summary);
+        frames += summary.Frames;
+    }
+    const double frameThread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    const double otherThreads = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart - frameThread;
+    const double seconds = static_cast<double>(frames) / options.Rate;
+    state.counters["x_realtime"] = seconds / std::chrono::duration<double>(Clock::now() - start).count();
+    state.counters["x_realtime_cpu"] = seconds / std::max(frameThread, otherThreads);
+    state.SetItemsProcessed(frames);
+    std::filesystem::remove(wav);
+}
+BENCHMARK(WholeCaptureWithWav)->Arg(1)->Arg(4)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -1,33 +1,38 @@
 // The busiest frame of the intro (band open, logo and star at rest, title in place, the
 // scroller full) beside the floor of any frame: clearing and copying one 320x240 RGB565 buffer.
+// The ratio ("x_floor") is of the thread's CPU time, which other work on the machine disturbs
+// far less than the wall clock.
 #include "MainUnit.h"
 #include "headless/HeadlessIntro.h"
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Nanoseconds per iteration of the floor, for the ratio the frame reports (registered first, so
-// it has run when the frame runs).
+// CPU nanoseconds per iteration of the floor, for the ratio the frame reports (registered
+// first, so it has run when the frame runs).
 double floorNanos = 0;
 
-double NanosPerIteration(Clock::duration elapsed, const benchmark::State& state) {
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) /
-           static_cast<double>(state.iterations());
+std::int64_t ThreadCpuNanos() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+double NanosPerIteration(std::int64_t start, const benchmark::State& state) {
+    return static_cast<double>(ThreadCpuNanos() - start) / static_cast<double>(state.iterations());
 }
 
 void FrameBufferClearAndCopy(benchmark::State& state) {
     std::vector<std::uint16_t> back(320 * 240);
     std::vector<std::uint16_t> front(320 * 240);
-    const auto start = Clock::now();
+    const std::int64_t start = ThreadCpuNanos();
     for (auto _ : state) {
         std::fill(back.begin(), back.end(), std::uint16_t{0});
         benchmark::ClobberMemory();
@@ -35,7 +40,7 @@ void FrameBufferClearAndCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(front.data());
         benchmark::ClobberMemory();
     }
-    floorNanos = NanosPerIteration(Clock::now() - start, state);
+    floorNanos = NanosPerIteration(start, state);
 }
 BENCHMARK(FrameBufferClearAndCopy);
 
@@ -44,12 +49,12 @@ void BusiestFrameStep(benchmark::State& state) {
     TfrmMain& form = intro.Start();
     // Tick 400: everything has arrived and the scroller line is full.
     intro.StepUntil(400);
-    const auto start = Clock::now();
+    const std::int64_t start = ThreadCpuNanos();
     for (auto _ : state) {
         form.dxTimerTimer(form.dxTimer.get(), 1);
         benchmark::ClobberMemory();
     }
-    if (floorNanos > 0) state.counters["x_floor"] = NanosPerIteration(Clock::now() - start, state) / floorNanos;
+    if (floorNanos > 0) state.counters["x_floor"] = NanosPerIteration(start, state) / floorNanos;
     state.counters["images"] = form.ImageList->Items.Count();
 }
 BENCHMARK(BusiestFrameStep);

@@ -25,14 +25,17 @@ void TApplication::Run() {
     if (mainForm_ == nullptr) return;
     screen_.ShowWindow();
     while (!terminated_) {
-        const int waitMs = RunPass();
-        if (waitMs != 0 && !terminated_) {
-            if (const auto event = screen_.NextEvent(waitMs)) Dispatch(*event);
-        }
+        RunPassAndWait();
     }
 }
 
-int TApplication::RunPass() {
+void TApplication::RunPassAndWait() {
+    const std::int64_t waitMicros = RunPass();
+    if (waitMicros == 0 || terminated_) return;
+    if (const auto event = screen_.NextEvent(waitMicros)) Dispatch(*event);
+}
+
+std::int64_t TApplication::RunPass() {
     ProcessMessages();
     return terminated_ ? 0 : DoIdle();
 }
@@ -64,7 +67,7 @@ void TApplication::Dispatch(const ScreenEvent& event) {
     }
 }
 
-int TApplication::DoIdle() {
+std::int64_t TApplication::DoIdle() {
     std::optional<std::uint64_t> wait;
     // By index: a handler may add or remove handlers, and the loop runs every frame, so no copy.
     for (std::size_t i = 0; i < idleHandlers_.size(); ++i) {
@@ -79,8 +82,7 @@ int TApplication::DoIdle() {
         if (terminated_) return 0;
     }
     if (!wait) return -1;
-    // Round up, so the loop wakes when the handler is due, not just before.
-    return static_cast<int>(std::min<std::uint64_t>((*wait + 999) / 1000, 1'000'000));
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(*wait, 1'000'000'000));
 }
 
 void TApplication::HandleException() {

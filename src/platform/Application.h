@@ -49,16 +49,18 @@ public:
 
     // Shows the main form and dispatches messages until it closes.
     void Run();
+    // One pass of Run's loop: RunPass, then a wait for a message until the idle work is due.
+    void RunPassAndWait();
     // Handles every message that is waiting, without waiting for more.
     void ProcessMessages();
     // One pass of the loop without waiting, for a host that runs the loop itself (a browser's
     // animation frames): the waiting messages, then the idle work. Returns how long the loop
-    // may wait for a message before the idle work is due again, in ms (-1: no limit).
-    int RunPass();
+    // may wait for a message before the idle work is due again, in microseconds (-1: no limit).
+    std::int64_t RunPass();
     // Runs the idle handlers once, as the loop does when no message waits; an error there is
-    // reported and the loop goes on. Returns how long the loop may wait for a message, in ms
-    // (-1: no limit).
-    int DoIdle();
+    // reported and the loop goes on. Returns how long the loop may wait for a message, in
+    // microseconds (-1: no limit).
+    std::int64_t DoIdle();
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
     bool Active() const { return active_; }

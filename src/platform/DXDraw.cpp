@@ -2,6 +2,7 @@
 
 #include "DisplayFit.h"
 #include "Exception.h"
+#include "PixelRuns.h"
 #include "Screen.h"
 
 #include <algorithm>
@@ -15,8 +16,11 @@ std::uint32_t TDirectDrawSurface::ColorMatch(TColor color) {
            (std::uint32_t{BlueOf(color)} >> 3);
 }
 
-void TDirectDrawSurface::Fill(std::uint32_t pixel) {
-    std::fill(pixels_.begin(), pixels_.end(), static_cast<std::uint16_t>(pixel));
+void TDirectDrawSurface::Fill(std::uint32_t pixel) { pendingFill_ = static_cast<std::uint16_t>(pixel); }
+
+void TDirectDrawSurface::ApplyPendingFill() const {
+    FillPixels(pixels_.data(), pixels_.size(), *pendingFill_);
+    pendingFill_.reset();
 }
 
 void TDirectDrawSurface::FillRect(const TRect& rect, std::uint32_t pixel) {
@@ -24,9 +28,22 @@ void TDirectDrawSurface::FillRect(const TRect& rect, std::uint32_t pixel) {
     const int right = std::min(rect.Right, width_);
     const int top = std::max(rect.Top, 0);
     const int bottom = std::min(rect.Bottom, height_);
-    if (left >= right) return;
+    if (left >= right || top >= bottom) return;
+    if (pendingFill_ && left == 0 && right == width_) {
+        // Rows above, the rectangle, rows below: one contiguous run each.
+        const std::uint16_t ground = *pendingFill_;
+        pendingFill_.reset();
+        const auto rowPixels = static_cast<std::size_t>(width_);
+        std::uint16_t* first = pixels_.data();
+        FillPixels(first, static_cast<std::size_t>(top) * rowPixels, ground);
+        FillPixels(first + static_cast<std::size_t>(top) * rowPixels, static_cast<std::size_t>(bottom - top) * rowPixels,
+                   static_cast<std::uint16_t>(pixel));
+        FillPixels(first + static_cast<std::size_t>(bottom) * rowPixels,
+                   static_cast<std::size_t>(height_ - bottom) * rowPixels, ground);
+        return;
+    }
     for (int y = top; y < bottom; ++y) {
-        std::fill(Row(y) + left, Row(y) + right, static_cast<std::uint16_t>(pixel));
+        FillPixels(Row(y) + left, static_cast<std::size_t>(right - left), static_cast<std::uint16_t>(pixel));
     }
 }
 

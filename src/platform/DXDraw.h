@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Screen;
@@ -37,17 +38,33 @@ public:
 
     TCanvas& Canvas() { return canvas_; }
 
-    std::uint16_t* Row(int y) { return &pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)]; }
+    std::uint16_t* Row(int y) {
+        Settle();
+        return &pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+    }
     const std::uint16_t* Row(int y) const {
+        Settle();
         return &pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
     }
     std::uint16_t Pixel(int x, int y) const { return Row(y)[x]; }
-    const std::vector<std::uint16_t>& Pixels() const { return pixels_; }
+    const std::vector<std::uint16_t>& Pixels() const {
+        Settle();
+        return pixels_;
+    }
 
 private:
+    // A fill of the whole surface waits for the next use of its pixels: when that is a
+    // rectangle fill across the full width (the band right after the clear), each pixel is
+    // written once. Reading the pixels applies it first, so no one sees the difference.
+    void Settle() const {
+        if (pendingFill_) ApplyPendingFill();
+    }
+    void ApplyPendingFill() const;
+
     int width_;
     int height_;
-    std::vector<std::uint16_t> pixels_;
+    mutable std::vector<std::uint16_t> pixels_;
+    mutable std::optional<std::uint16_t> pendingFill_;
     TCanvas canvas_{*this};
 };
 

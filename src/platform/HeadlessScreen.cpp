@@ -6,15 +6,13 @@ void HeadlessScreen::OpenWindow(const std::string& caption, int /*clientWidth*/,
     caption_ = caption;
 }
 
-std::optional<ScreenEvent> HeadlessScreen::NextEvent(int timeoutMs) {
+std::optional<ScreenEvent> HeadlessScreen::NextEvent(std::int64_t timeoutMicros) {
     if (!events_.empty()) {
         const ScreenEvent event = events_.front();
         events_.pop_front();
         return event;
     }
-    if (clock_ != nullptr && timeoutMs > 0) {
-        clock_->AdvanceMillis(static_cast<std::uint64_t>(timeoutMs));
-    }
+    if (clock_ != nullptr && timeoutMicros > 0) clock_->Advance(static_cast<std::uint64_t>(timeoutMicros));
     return std::nullopt;
 }
 

@@ -18,7 +18,7 @@ public:
     void ShowWindow() override { visible_ = true; }
     void SetBorderStyle(BorderStyle style) override { border_ = style; }
     void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
-    std::optional<ScreenEvent> NextEvent(int timeoutMs) override;
+    std::optional<ScreenEvent> NextEvent(std::int64_t timeoutMicros) override;
     std::vector<DisplayMode> DisplayModes() override { return modes_; }
     bool EnterFullScreen(const DisplayMode& mode) override;
     bool EnterDesktopFullScreen() override;

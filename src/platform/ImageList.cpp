@@ -1,5 +1,7 @@
 #include "ImageList.h"
 
+#include "PixelRuns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -25,11 +27,15 @@ void TPictureCollectionItem::Draw(TDirectDrawSurface& dest, int x, int y, int /*
     const int right = std::min(width, dest.Width() - x);
     const int top = std::max(0, -y);
     const int bottom = std::min(Picture.Height(), dest.Height() - y);
+    if (left >= right) return;
+    const auto count = static_cast<std::size_t>(right - left);
     for (int row = top; row < bottom; ++row) {
-        const std::uint16_t* source = &surface_[static_cast<std::size_t>(row * width)];
-        std::uint16_t* target = dest.Row(y + row);
-        for (int column = left; column < right; ++column) {
-            if (!Transparent || source[column] != colorKey_) target[x + column] = source[column];
+        const std::uint16_t* source = &surface_[static_cast<std::size_t>(row * width + left)];
+        std::uint16_t* target = dest.Row(y + row) + x + left;
+        if (Transparent) {
+            CopyPixelsKeyed(source, target, count, colorKey_);
+        } else {
+            std::copy_n(source, count, target);
         }
     }
 }
@@ -65,17 +71,36 @@ void TPictureCollectionItem::DrawRotate(TDirectDrawSurface& dest, int x, int y, 
     const int top = std::max(0, y + static_cast<int>(std::floor(minY)) - 1);
     const int bottom = std::min(dest.Height() - 1, y + static_cast<int>(std::ceil(maxY)) + 1);
 
+    // Held in locals: the stores to the surface could otherwise alias them and force a reload.
+    const bool keyed = Transparent;
+    const std::uint16_t key = colorKey_;
     for (int py = top; py <= bottom; ++py) {
         std::uint16_t* target = dest.Row(py);
         const double dy = py - y;
-        for (int px = left; px <= right; ++px) {
+        // Along the row u and v change linearly: only the columns where both can be inside the
+        // picture, a pixel wider against rounding, are looked at one by one.
+        double from = left - x;
+        double to = right - x;
+        const auto narrow = [&](double atZero, double perColumn, double limit) {
+            if (perColumn == 0) return;
+            const double first = -atZero / perColumn;
+            const double last = (limit - atZero) / perColumn;
+            from = std::max(from, std::min(first, last) - 1);
+            to = std::min(to, std::max(first, last) + 1);
+        };
+        narrow(originU + scaleX * dy * sine, scaleX * cosine, sourceWidth);
+        narrow(originV + scaleY * dy * cosine, -scaleY * sine, sourceHeight);
+        if (from > to) continue;
+        const int rowLeft = x + static_cast<int>(std::floor(from));
+        const int rowRight = x + static_cast<int>(std::ceil(to));
+        for (int px = rowLeft; px <= rowRight; ++px) {
             const double dx = px - x;
             const double u = originU + scaleX * (dx * cosine + dy * sine);
             const double v = originV + scaleY * (dy * cosine - dx * sine);
             if (u < 0 || v < 0 || u >= sourceWidth || v >= sourceHeight) continue;
             const std::uint16_t pixel =
                 surface_[static_cast<std::size_t>(static_cast<int>(v) * sourceWidth + static_cast<int>(u))];
-            if (!Transparent || pixel != colorKey_) target[px] = pixel;
+            if (!keyed || pixel != key) target[px] = pixel;
         }
     }
 }

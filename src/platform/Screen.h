@@ -37,8 +37,9 @@ public:
     virtual void SetBorderStyle(BorderStyle style) = 0;
     virtual void SetCursorVisible(bool visible) = 0;
 
-    // The next pending event, waiting at most timeoutMs for one (0: just look).
-    virtual std::optional<ScreenEvent> NextEvent(int timeoutMs) = 0;
+    // The next pending event, waiting at most timeoutMicros for one (0: just look; -1: no limit).
+    // To the microsecond: a timer event that wakes a whole millisecond late slows the show.
+    virtual std::optional<ScreenEvent> NextEvent(std::int64_t timeoutMicros) = 0;
 
     // The modes the display lists for a full-screen display of its own.
     virtual std::vector<DisplayMode> DisplayModes() = 0;

@@ -7,10 +7,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -169,15 +173,21 @@ bool SdlScreen::RestoreDisplay() {
     return true;
 }
 
-std::optional<ScreenEvent> SdlScreen::NextEvent(int timeoutMs) {
+std::optional<ScreenEvent> SdlScreen::NextEvent(std::int64_t timeoutMicros) {
     SDL_Event event;
-    int wait = timeoutMs;
+    // SDL waits in whole milliseconds: it waits for the whole ones, a plain sleep takes the rest.
+    int wait = timeoutMicros < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(timeoutMicros / 1000, INT_MAX));
+    bool arrived = false;
     for (;;) {
         const int got = wait == 0 ? SDL_PollEvent(&event) : wait < 0 ? SDL_WaitEvent(&event)
                                                                      : SDL_WaitEventTimeout(&event, wait);
-        if (got == 0) return std::nullopt;
+        if (got == 0) {
+            if (!arrived && timeoutMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(timeoutMicros % 1000));
+            return std::nullopt;
+        }
         if (auto translated = Translate(event)) return translated;
         // Something arrived, so the wait is over; only look whether more is pending.
+        arrived = true;
         wait = 0;
     }
 }

@@ -24,7 +24,7 @@ public:
     void ShowWindow() override;
     void SetBorderStyle(BorderStyle style) override;
     void SetCursorVisible(bool visible) override;
-    std::optional<ScreenEvent> NextEvent(int timeoutMs) override;
+    std::optional<ScreenEvent> NextEvent(std::int64_t timeoutMicros) override;
     std::vector<DisplayMode> DisplayModes() override;
     bool EnterFullScreen(const DisplayMode& mode) override;
     bool EnterDesktopFullScreen() override;

@@ -1,14 +1,16 @@
 // The capture's file formats, byte by byte: the YUV4MPEG2 stream with its BT.601 values, the
 // WAV header, the scaling, and where each tick's music begins.
+#include "AudioAhead.h"
 #include "CaptureOutputs.h"
 #include "LockstepAudio.h"
 #include "PngWriter.h"
-#include "ScaledFrame.h"
 #include "WavWriter.h"
+#include "Widen.h"
 #include "Y4mWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -36,11 +38,13 @@ std::vector<std::uint16_t> Filled(std::uint16_t pixel) {
     return std::vector<std::uint16_t>(static_cast<std::size_t>(FrameWidth) * FrameHeight, pixel);
 }
 
-std::vector<std::uint8_t> WriteY4m(const std::vector<std::uint16_t>& frame, int scale, Chroma chroma) {
+// One frame, width pixels wide, as a stream.
+std::vector<std::uint8_t> WriteY4m(const std::vector<std::uint16_t>& frame, int scale, Chroma chroma,
+                                   int width = FrameWidth) {
     std::FILE* file = std::tmpfile();
     {
         Y4mWriter writer(file, "test", 60, scale, chroma);
-        writer.WriteFrame({FrameWidth, FrameHeight, frame});
+        writer.WriteFrame({width, static_cast<int>(frame.size()) / width, frame});
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::ftell(file)));
     std::rewind(file);
@@ -107,23 +111,47 @@ TEST(Y4mStream, SubsampledChromaAveragesEachTwoByTwoBlock) {
     EXPECT_EQ(stream[cb - plane + 1], 41);
 }
 
-TEST(ScaledFrame, EveryPixelBecomesAScaleByScaleSquare) {
+TEST(Widen, EveryElementBecomesAScaleByScaleSquare) {
     std::vector<std::uint16_t> frame = Filled(Black);
     frame[0] = Red;
     frame[FrameWidth + 1] = Green;                // (1, 1)
     frame[frame.size() - 1] = Blue;               // (319, 239)
-    ScaledFrame scaled;
-    ScaleFrame({FrameWidth, FrameHeight, frame}, 3, scaled);
-    ASSERT_EQ(scaled.Width, 960);
-    ASSERT_EQ(scaled.Height, 720);
-    const auto at = [&](int x, int y) { return scaled.Pixels[static_cast<std::size_t>(y) * 960 + static_cast<std::size_t>(x)]; };
-    EXPECT_EQ(at(2, 2), Red);
-    EXPECT_EQ(at(3, 2), Black);
-    EXPECT_EQ(at(3, 3), Green);
-    EXPECT_EQ(at(5, 5), Green);
-    EXPECT_EQ(at(6, 5), Black);
-    EXPECT_EQ(at(957, 717), Blue);
-    EXPECT_EQ(at(959, 719), Blue);
+    for (const int scale : {2, 3, 5}) {
+        SCOPED_TRACE(scale);
+        std::vector<std::uint16_t> wide;
+        Widen<std::uint16_t>(frame, FrameWidth, FrameHeight, scale, wide);
+        const int width = FrameWidth * scale;
+        ASSERT_EQ(wide.size(), static_cast<std::size_t>(width) * FrameHeight * scale);
+        const auto at = [&](int x, int y) { return wide[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)]; };
+        EXPECT_EQ(at(scale - 1, scale - 1), Red);
+        EXPECT_EQ(at(scale, scale - 1), Black);
+        EXPECT_EQ(at(scale, scale), Green);
+        EXPECT_EQ(at(2 * scale - 1, 2 * scale - 1), Green);
+        EXPECT_EQ(at(2 * scale, 2 * scale - 1), Black);
+        EXPECT_EQ(at(width - scale, FrameHeight * scale - scale), Blue);
+        EXPECT_EQ(at(width - 1, FrameHeight * scale - 1), Blue);
+    }
+}
+
+// A scaled stream is the unscaled stream of the frame enlarged pixel by pixel: the writer's own
+// widening and its 4:2:0 blocks (inside one pixel at even scales, across pixels at odd ones)
+// give the same bytes.
+TEST(Y4mStream, AScaledStreamIsTheStreamOfTheEnlargedFrame) {
+    std::vector<std::uint16_t> frame = Filled(Black);
+    std::uint32_t state = 12345;
+    for (std::uint16_t& pixel : frame) pixel = static_cast<std::uint16_t>((state = state * 1103515245 + 12345) >> 16);
+    for (const int scale : {2, 3, 4}) {
+        std::vector<std::uint16_t> enlarged;
+        for (int y = 0; y < FrameHeight * scale; ++y) {
+            for (int x = 0; x < FrameWidth * scale; ++x) {
+                enlarged.push_back(frame[static_cast<std::size_t>(y / scale * FrameWidth + x / scale)]);
+            }
+        }
+        for (const Chroma chroma : {Chroma::Full444, Chroma::Subsampled420}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << (chroma == Chroma::Full444 ? " 4:4:4" : " 4:2:0"));
+            EXPECT_TRUE(WriteY4m(frame, scale, chroma) == WriteY4m(enlarged, 1, chroma, FrameWidth * scale));
+        }
+    }
 }
 
 TEST(WavFile, HeaderDescribesSixteenBitStereoAndTheDataLength) {
@@ -247,6 +275,23 @@ TEST(LockstepAudio, TicksBeforeTheMusicStartAreSilentAndLaterTicksJoinUp) {
     }
     EXPECT_EQ(frames, 44100);  // 66 ticks at 66 fps: exactly one second
     EXPECT_TRUE(heard);
+}
+
+// Mixed ahead on its own thread, tick after tick is what the lockstep audio gives in order; it
+// stops cleanly whether the mixer is ahead, waiting for room, or the ticks were never taken.
+TEST(AudioAhead, HandsOutTheLockstepMusicTickByTick) {
+    LockstepAudio lockstep(60);
+    AudioAhead ahead(60);
+    EXPECT_EQ(ahead.MusicStartDelay(), lockstep.MusicStartDelay());
+    for (std::int32_t tick = 0; tick < 300; ++tick) {
+        const auto expected = lockstep.RenderTick(tick);
+        const auto taken = ahead.NextTick();
+        ASSERT_TRUE(std::equal(taken.begin(), taken.end(), expected.begin(), expected.end())) << "tick " << tick;
+    }
+    for (const int taken : {0, 1, 150}) {
+        AudioAhead stopped(60);
+        for (int tick = 0; tick < taken; ++tick) stopped.NextTick();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The page's pace against the desktop's, both on simulated time: the desktop program's timer
-// polling the clock without pause over a screen whose presentation waits for the next refresh,
-// and the page's loop run on animation frames at that refresh. The intro must tick as often in
-// both, at every common refresh rate.
+// The page's pace against the desktop's, both on simulated time: the desktop program's loop,
+// waiting for messages until its timer is due, over a screen whose presentation waits for the
+// next refresh, and the page's loop run on animation frames at that refresh. The intro must tick
+// as often in both, at every common refresh rate.
 #include "MainUnit.h"
 #include "platform/AnimationFramePacer.h"
 #include "platform/Application.h"
@@ -31,18 +31,14 @@ struct Intro {
     TfrmMain* form = nullptr;
 };
 
-// Ticks of the desktop program in the simulated seconds: every event when it is due.
+// Ticks of the desktop program in the simulated seconds: its own loop, passes and waits.
 int DesktopTicks(int hz) {
     FakeClock clock;
     HeadlessScreen screen(&clock);
     screen.SetRefreshRate(hz);
     Intro intro(screen, clock);
-    for (;;) {
-        const std::uint64_t due = intro.form->dxTimer->NextEventDue().value();
-        if (due >= End) return intro.form->TickCount;
-        if (due > clock.NowMicros()) clock.Advance(due - clock.NowMicros());
-        intro.application.RunPass();
-    }
+    while (clock.NowMicros() < End) intro.application.RunPassAndWait();
+    return intro.form->TickCount;
 }
 
 // Ticks of the page in the same seconds, on animation frames at the display's refreshes.

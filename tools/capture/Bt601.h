@@ -3,7 +3,7 @@
 // happens once, at the end, and no floating point can make two machines differ.
 #pragma once
 
-#include "ScaledFrame.h"
+#include "Rgb565.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "Capture.h"
 
-#include "LockstepAudio.h"
+#include "AudioAhead.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,8 +16,8 @@ CaptureSummary RunCapture(const CaptureOptions& options, CaptureSink& sink, Prog
     HeadlessIntro intro(StepPace::PerSecond(options.Rate), music);
     intro.Application().Title = "velmora-capture";
     intro.Start();
-    std::unique_ptr<LockstepAudio> audio;
-    if (options.WantsAudio()) audio = std::make_unique<LockstepAudio>(options.Rate);
+    std::unique_ptr<AudioAhead> audio;
+    if (options.WantsAudio()) audio = std::make_unique<AudioAhead>(options.Rate);
 
     CaptureSummary summary;
     if (audio) summary.MusicStartDelay = audio->MusicStartDelay();
@@ -40,7 +40,7 @@ CaptureSummary RunCapture(const CaptureOptions& options, CaptureSink& sink, Prog
         intro.Step();
 
         sink.Frame(tick, intro.Frame());
-        if (audio) sink.Audio(audio->RenderTick(tick));
+        if (audio) sink.Audio(audio->NextTick());
         summary.Frames = tick + 1;
         progress.Update(summary.Frames);
         if (intro.Closed()) {

@@ -1,9 +1,11 @@
 #include "PngFrames.h"
 
 #include "PngWriter.h"
+#include "Widen.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -25,14 +27,14 @@ std::string PngFrames::FileName(std::int32_t tick) {
 
 void PngFrames::Frame(std::int32_t tick, const FrameView& frame) {
     if (!ticks_.empty() && std::find(ticks_.begin(), ticks_.end(), tick) == ticks_.end()) return;
-    ScaleFrame(frame, scale_, scaled_);
-    rgb_.resize(scaled_.Pixels.size() * 3);
-    for (std::size_t i = 0; i < scaled_.Pixels.size(); ++i) {
-        const Rgb c = ExpandRgb565(scaled_.Pixels[i]);
-        rgb_[3 * i] = c.R;
-        rgb_[3 * i + 1] = c.G;
-        rgb_[3 * i + 2] = c.B;
-    }
-    WritePng((std::filesystem::path(directory_) / FileName(tick)).string(), scaled_.Width, scaled_.Height, rgb_,
-             PngCompression::Fast);
+    CheckFrame(frame, scale_);
+    frameRgb_.resize(frame.Pixels.size());
+    std::transform(frame.Pixels.begin(), frame.Pixels.end(), frameRgb_.begin(), ExpandRgb565);
+    if (scale_ > 1) Widen<Rgb>(frameRgb_, frame.Width, frame.Height, scale_, wide_);
+    const std::vector<Rgb>& picture = scale_ > 1 ? wide_ : frameRgb_;
+    static_assert(sizeof(Rgb) == 3, "an Rgb is its three bytes");
+    rgb_.resize(picture.size() * sizeof(Rgb));
+    std::memcpy(rgb_.data(), picture.data(), rgb_.size());
+    WritePng((std::filesystem::path(directory_) / FileName(tick)).string(), frame.Width * scale_,
+             frame.Height * scale_, rgb_, PngCompression::Fast);
 }

@@ -1,7 +1,8 @@
 // Numbered PNG frames in a directory: frame-NNNNNN.png, NNNNNN the tick.
 #pragma once
 
-#include "ScaledFrame.h"
+#include "Rgb565.h"
+#include "platform/FrameView.h"
 
 #include <cstdint>
 #include <span>
@@ -21,6 +22,7 @@ private:
     std::string directory_;
     std::vector<std::int32_t> ticks_;
     int scale_;
-    ScaledFrame scaled_;
+    std::vector<Rgb> frameRgb_;
+    std::vector<Rgb> wide_;
     std::vector<std::uint8_t> rgb_;
 };

@@ -1,6 +1,7 @@
 #include "Y4mWriter.h"
 
 #include "Bt601.h"
+#include "Widen.h"
 
 #include <array>
 #include <cerrno>
@@ -44,53 +45,87 @@ const ComponentTable& Components() {
 }  // namespace
 
 void Y4mWriter::WriteFrame(const FrameView& frame) {
-    const ComponentTable& table = Components();
-    ScaleFrame(frame, scale_, scaled_);
-    const std::vector<std::uint16_t>& scaled = scaled_.Pixels;
-    if (chroma_ == Chroma::Subsampled420 && (scaled_.Width % 2 != 0 || scaled_.Height % 2 != 0)) {
+    CheckFrame(frame, scale_);
+    const int width = frame.Width * scale_;
+    const int height = frame.Height * scale_;
+    if (chroma_ == Chroma::Subsampled420 && (width % 2 != 0 || height % 2 != 0)) {
         throw std::invalid_argument("4:2:0 needs a frame of even width and height");
     }
     if (!headerWritten_) {
-        const std::string header = Header(scaled_.Width, scaled_.Height, rate_, chroma_);
+        const std::string header = Header(width, height, rate_, chroma_);
         Put(std::vector<std::uint8_t>(header.begin(), header.end()));
         headerWritten_ = true;
     }
 
-    luma_.resize(scaled.size());
-    for (std::size_t i = 0; i < scaled.size(); ++i) luma_[i] = table.Luma[scaled[i]];
-    if (chroma_ == Chroma::Full444) {
-        cb_.resize(scaled.size());
-        cr_.resize(scaled.size());
-        for (std::size_t i = 0; i < scaled.size(); ++i) {
-            cb_[i] = table.Cb[scaled[i]];
-            cr_[i] = table.Cr[scaled[i]];
+    // At an even scale every 2x2 block of the scaled picture lies inside one frame pixel, so its
+    // average is that pixel's own chroma: 4:2:0 is then the full chroma at half the scale.
+    const bool pixelChroma = chroma_ == Chroma::Full444 || scale_ % 2 == 0;
+    const ComponentTable& table = Components();
+    const std::size_t count = frame.Pixels.size();
+    const std::uint16_t* pixels = frame.Pixels.data();
+    luma_.resize(count);
+    std::uint8_t* luma = luma_.data();
+    if (pixelChroma) {
+        cb_.resize(count);
+        cr_.resize(count);
+        std::uint8_t* cb = cb_.data();
+        std::uint8_t* cr = cr_.data();
+        for (std::size_t i = 0; i < count; ++i) {
+            luma[i] = table.Luma[pixels[i]];
+            cb[i] = table.Cb[pixels[i]];
+            cr[i] = table.Cr[pixels[i]];
         }
     } else {
-        const auto width = static_cast<std::size_t>(scaled_.Width);
-        cb_.resize(scaled.size() / 4);
-        cr_.resize(scaled.size() / 4);
-        std::size_t i = 0;
-        for (std::size_t y = 0; y < static_cast<std::size_t>(scaled_.Height); y += 2) {
-            const std::uint16_t* top = &scaled[y * width];
-            const std::uint16_t* bottom = top + width;
-            for (std::size_t x = 0; x < width; x += 2, ++i) {
-                const std::uint16_t block[4] = {top[x], top[x + 1], bottom[x], bottom[x + 1]};
-                std::int64_t cb = 0;
-                std::int64_t cr = 0;
-                for (const std::uint16_t pixel : block) {
-                    cb += table.CbScaled[pixel];
-                    cr += table.CrScaled[pixel];
-                }
-                cb_[i] = bt601::Round(cb, 4);
-                cr_[i] = bt601::Round(cr, 4);
-            }
-        }
+        for (std::size_t i = 0; i < count; ++i) luma[i] = table.Luma[pixels[i]];
+        AverageBlocks(frame);
     }
+
     static const std::string frameMarker = "FRAME\n";
     Put(std::vector<std::uint8_t>(frameMarker.begin(), frameMarker.end()));
-    Put(luma_);
-    Put(cb_);
-    Put(cr_);
+    PutScaled(luma_, frame.Width, frame.Height, scale_);
+    const int chromaScale = chroma_ == Chroma::Full444 ? scale_ : scale_ / 2;
+    if (pixelChroma) {
+        PutScaled(cb_, frame.Width, frame.Height, chromaScale);
+        PutScaled(cr_, frame.Width, frame.Height, chromaScale);
+    } else {
+        Put(cb_);
+        Put(cr_);
+    }
+}
+
+void Y4mWriter::AverageBlocks(const FrameView& frame) {
+    const ComponentTable& table = Components();
+    const auto frameWidth = static_cast<std::size_t>(frame.Width);
+    const std::size_t width = frameWidth * static_cast<std::size_t>(scale_) / 2;
+    const std::size_t height = static_cast<std::size_t>(frame.Height) * static_cast<std::size_t>(scale_) / 2;
+    const auto scale = static_cast<std::size_t>(scale_);
+    cb_.resize(width * height);
+    cr_.resize(width * height);
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint16_t* top = &frame.Pixels[2 * y / scale * frameWidth];
+        const std::uint16_t* bottom = &frame.Pixels[(2 * y + 1) / scale * frameWidth];
+        std::uint8_t* cb = &cb_[y * width];
+        std::uint8_t* cr = &cr_[y * width];
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t left = 2 * x / scale;
+            const std::size_t right = (2 * x + 1) / scale;
+            const std::uint16_t block[4] = {top[left], top[right], bottom[left], bottom[right]};
+            std::int64_t cbSum = 0;
+            std::int64_t crSum = 0;
+            for (const std::uint16_t pixel : block) {
+                cbSum += table.CbScaled[pixel];
+                crSum += table.CrScaled[pixel];
+            }
+            cb[x] = bt601::Round(cbSum, 4);
+            cr[x] = bt601::Round(crSum, 4);
+        }
+    }
+}
+
+void Y4mWriter::PutScaled(const std::vector<std::uint8_t>& plane, int width, int height, int scale) {
+    if (scale == 1) return Put(plane);
+    Widen<std::uint8_t>(plane, width, height, scale, wide_);
+    Put(wide_);
 }
 
 void Y4mWriter::Put(const std::vector<std::uint8_t>& bytes) {

@@ -1,9 +1,10 @@
 // An uncompressed YUV4MPEG2 stream of the intro's frames: planar Y'CbCr, BT.601 studio range,
-// chroma either full (4:4:4) or averaged over 2x2 blocks (4:2:0, centred siting).
+// chroma either full (4:4:4) or averaged over 2x2 blocks (4:2:0, centred siting). Each frame is
+// converted once at its own size; a scaled stream then widens the converted planes.
 #pragma once
 
 #include "Chroma.h"
-#include "ScaledFrame.h"
+#include "platform/FrameView.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,10 @@ public:
 
 private:
     void Put(const std::vector<std::uint8_t>& bytes);
+    // A plane at the frame's size, put out at the stream's.
+    void PutScaled(const std::vector<std::uint8_t>& plane, int width, int height, int scale);
+    // 4:2:0 chroma of the scaled picture where a 2x2 block can span several frame pixels.
+    void AverageBlocks(const FrameView& frame);
 
     std::FILE* stream_;
     std::string name_;
@@ -32,8 +37,8 @@ private:
     int scale_;
     bool headerWritten_ = false;
     Chroma chroma_;
-    ScaledFrame scaled_;
     std::vector<std::uint8_t> luma_;
     std::vector<std::uint8_t> cb_;
     std::vector<std::uint8_t> cr_;
+    std::vector<std::uint8_t> wide_;
 };

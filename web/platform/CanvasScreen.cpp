@@ -2,6 +2,10 @@
 
 #include "platform/DXDraw.h"
 
+#include <array>
+#include <cstring>
+#include <memory>
+
 // Provided by the page (page/library.js).
 extern "C" {
 void velmora_page_title(const char* caption);
@@ -16,7 +20,7 @@ void CanvasScreen::OpenWindow(const std::string& caption, int /*clientWidth*/, i
 
 void CanvasScreen::SetCursorVisible(bool visible) { velmora_page_cursor(visible ? 1 : 0); }
 
-std::optional<ScreenEvent> CanvasScreen::NextEvent(int /*timeoutMs*/) {
+std::optional<ScreenEvent> CanvasScreen::NextEvent(std::int64_t /*timeoutMicros*/) {
     if (events_.empty()) return std::nullopt;
     const ScreenEvent event = events_.front();
     events_.pop_front();
@@ -28,18 +32,32 @@ void CanvasScreen::Clear() {
     rgba_.clear();
 }
 
+namespace {
+
+// Every RGB565 value's four RGBA bytes as one word, worked out once: a pixel then costs a
+// lookup and a store. The widening is the one the capture's PNGs use, so the canvas shows
+// exactly what they show.
+const std::array<std::uint32_t, 65536>& RgbaWords() {
+    static const auto words = [] {
+        auto table = std::make_unique<std::array<std::uint32_t, 65536>>();
+        for (std::uint32_t pixel = 0; pixel < table->size(); ++pixel) {
+            const TColor color = TDirectDrawSurface::ColorOf(pixel);
+            const std::uint8_t bytes[4] = {RedOf(color), GreenOf(color), BlueOf(color), 0xFF};
+            std::memcpy(&(*table)[pixel], bytes, sizeof bytes);
+        }
+        return table;
+    }();
+    return *words;
+}
+
+}  // namespace
+
 bool CanvasScreen::Present(const std::uint16_t* pixels, int width, int height, bool /*waitVBlank*/) {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     rgba_.resize(count * 4);
-    // The widening the capture's PNGs use, so the canvas shows exactly what they show.
-    for (std::size_t i = 0; i < count; ++i) {
-        const TColor color = TDirectDrawSurface::ColorOf(pixels[i]);
-        std::uint8_t* out = &rgba_[i * 4];
-        out[0] = RedOf(color);
-        out[1] = GreenOf(color);
-        out[2] = BlueOf(color);
-        out[3] = 0xFF;
-    }
+    const std::array<std::uint32_t, 65536>& words = RgbaWords();
+    std::uint8_t* out = rgba_.data();
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(out + 4 * i, &words[pixels[i]], 4);
     // The browser shows the canvas at its next refresh; there is no blank to wait for.
     velmora_page_present(rgba_.data(), width, height);
     return true;

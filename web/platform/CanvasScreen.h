@@ -16,7 +16,7 @@ public:
     void SetBorderStyle(BorderStyle /*style*/) override {}
     void SetCursorVisible(bool visible) override;
     // Never waits: the browser runs the loop and calls back on its next animation frame.
-    std::optional<ScreenEvent> NextEvent(int timeoutMs) override;
+    std::optional<ScreenEvent> NextEvent(std::int64_t timeoutMicros) override;
     std::vector<DisplayMode> DisplayModes() override { return {}; }
     bool EnterFullScreen(const DisplayMode& /*mode*/) override { return false; }
     bool EnterDesktopFullScreen() override { return true; }

@@ -62,6 +62,8 @@ export async function openBrowser() {
   const origin = `http://127.0.0.1:${server.address().port}`;
   const noise = [];
   return {
+    // The browser's own process; its renderers are its descendants.
+    pid: browser.process()?.pid,
     // The page at query, sized explicitly: a window size alone gives a shorter viewport.
     async open(query = '') {
       const page = await browser.newPage();
