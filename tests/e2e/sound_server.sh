@@ -25,6 +25,9 @@ renice -n -10 -p "${E2E_PIDS[0]}" >/dev/null 2>&1 || true
 if [ "$server" = pipewire ]; then
     e2e_start_pipewire pipewire
     # SDL's own choice (its PulseAudio driver, through pipewire-pulse), and that driver named.
+    # Not SDL's PipeWire driver: SDL 2.26 mixes on PipeWire's ordinary-priority loop thread, and
+    # misses whole periods of the graph (5-20 ms gaps, even on an idle machine) whatever the
+    # buffer size, the recorder's period or that thread's priority.
     drivers=("" pulseaudio)
     for loop in 1 2; do
         (while :; do :; done) &
