@@ -14,7 +14,9 @@
 class AudioOutput {
 public:
     // Opens the named device (nullptr: the default) at the given rate and starts it; nullptr and
-    // the audio system's reason in error when there is no device or it refuses.
+    // the audio system's reason in error when there is no device or it refuses. A device that
+    // has given no answer after a short wait is taken as coming: it plays once it opens, and a
+    // late refusal leaves it silent.
     static std::unique_ptr<AudioOutput> Open(const char* deviceName, std::int32_t sampleRate, MusicPlayer& player,
                                              std::string& error);
     // Name of output device n (0: the default), or empty past the last one.

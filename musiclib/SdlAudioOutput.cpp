@@ -1,15 +1,37 @@
 #include "SdlAudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// 186 ms at 44.1 kHz. Through the PulseAudio protocol SDL asks for one buffer of latency and
+// the server keeps only part of it in hand: PulseAudio half of it, pipewire-pulse (buffer - 40
+// ms) / 2, which left 26 ms of 4,096 frames, and a busy machine underran that. 8,192 frames
+// leave 73 ms there. The first buffer is heard as soon as it is written, so the music still
+// starts within a few frames of tick 100.
+constexpr std::int64_t BufferFrames = 8192;
 // Buffers the device asks for after the ramp before it may close: by then the ramp has left
 // SDL's buffer for the device's own.
 constexpr std::uint64_t BuffersAfterFade = 2;
+// A device asks for a buffer every buffer's length, a little late at worst on a busy machine; one
+// that has asked for none in this many has stopped taking sound (its server is frozen, say).
+constexpr std::int64_t BuffersOfSilence = 2;
+// A sound server that answers at all opens a stream within a few milliseconds, even on a busy
+// machine; the wait only decides whether a refusal can still be told to the caller.
+constexpr auto OpenWait = 100ms;
+// A device that answers lets go within about three buffers (SDL's dummy output: 550 ms); a server
+// that has stopped never does. One that has stopped taking sound is given a buffer's length more.
+constexpr auto CloseWait = 1s;
 
 // When no part of the program uses SDL any more, SDL's remaining globals go too: the library may
 // be unloaded next, and SDL with it.
@@ -24,62 +46,177 @@ void ReleaseAudio() {
     QuitSdlWhenUnused();
 }
 
+// Leaves a thread waiting on a sound server that does not answer. It runs this library's code
+// again when it wakes, so the library stays mapped for the rest of the process, whatever the
+// program unloads.
+void LeaveBehind(std::thread& waiting) {
+    waiting.detach();
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&LeaveBehind), &self) != 0 && self.dli_fname != nullptr) {
+        dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);  // a reference never given back
+    }
+}
+
+// The mixer shows the stream under the program's name ("SDL Application" otherwise); names the
+// user sets in SDL's environment variables win.
+void NameStreamAfterProgram() {
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, program_invocation_short_name);
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, program_invocation_short_name);
+}
+
+// SDL keeps an error message per thread and frees it only on threads it started itself; a thread
+// of ours that called SDL gives it back when it ends.
+struct SdlThreadState {
+    SdlThreadState() = default;
+    SdlThreadState(const SdlThreadState&) = delete;
+    SdlThreadState& operator=(const SdlThreadState&) = delete;
+    ~SdlThreadState() { SDL_TLSCleanup(); }
+};
+
 }  // namespace
+
+struct SdlAudioOutput::Device {
+    enum class Phase { Opening, Open, Refused, Abandoned, Closed };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    Phase phase = Phase::Opening;
+    SDL_AudioDeviceID id = 0;
+    std::string error;
+
+    // Runs on a thread of its own: opens the device and starts it, unless its owner has gone
+    // meanwhile; then a device that opens after all is closed again unheard.
+    static void Open(const std::shared_ptr<Device>& device, const std::optional<std::string>& name,
+                     SDL_AudioSpec wanted) {
+        const SdlThreadState threadState;
+        std::string error;
+        SDL_AudioDeviceID id = 0;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            QuitSdlWhenUnused();
+        } else {
+            // No allowed changes: SDL converts to whatever the device wants, the mixer always sees this format.
+            id = SDL_OpenAudioDevice(name ? name->c_str() : nullptr, 0, &wanted, nullptr, 0);
+            if (id == 0) {
+                error = SDL_GetError();
+                ReleaseAudio();
+            }
+        }
+        std::unique_lock lock(device->mutex);
+        if (device->phase == Phase::Abandoned) {
+            lock.unlock();
+            if (id != 0) Close(device, id);
+            return;
+        }
+        device->id = id;
+        device->error = error;
+        device->phase = id != 0 ? Phase::Open : Phase::Refused;
+        if (id != 0) SDL_PauseAudioDevice(id, 0);
+        device->changed.notify_all();
+    }
+
+    static void Close(const std::shared_ptr<Device>& device, SDL_AudioDeviceID id) {
+        const SdlThreadState threadState;
+        SDL_CloseAudioDevice(id);
+        ReleaseAudio();
+        const std::lock_guard lock(device->mutex);
+        device->phase = Phase::Closed;
+        device->changed.notify_all();
+    }
+};
+
+SdlAudioOutput::SdlAudioOutput(MusicPlayer& player, std::int32_t sampleRate)
+    : AudioOutput(player, sampleRate),
+      device_(std::make_shared<Device>()),
+      lastFill_(std::chrono::steady_clock::now().time_since_epoch().count()) {}
+
+std::chrono::nanoseconds SdlAudioOutput::Buffers(std::int64_t count) const {
+    return std::chrono::nanoseconds(count * BufferFrames * 1'000'000'000 / sampleRate_);
+}
+
+bool SdlAudioOutput::TakingSound() const {
+    const std::chrono::steady_clock::time_point lastFill{
+        std::chrono::steady_clock::duration(lastFill_.load(std::memory_order_acquire))};
+    return std::chrono::steady_clock::now() - lastFill < Buffers(BuffersOfSilence);
+}
 
 // SDL calls this on its audio thread; nothing may throw across it.
 void SdlAudioOutput::FillBuffer(void* userdata, Uint8* stream, int length) noexcept {
     auto* output = static_cast<SdlAudioOutput*>(userdata);
     output->FeedBlock(reinterpret_cast<std::int16_t*>(stream),
                       static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
+    output->lastFill_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
     output->buffersFilled_.fetch_add(1, std::memory_order_release);
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int32_t sampleRate, MusicPlayer& player,
                                                std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
-        QuitSdlWhenUnused();
-        return nullptr;
-    }
+    NameStreamAfterProgram();
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    // 93 ms at 44.1 kHz. Through PulseAudio SDL asks for one buffer of latency and the server keeps
-    // only half of it in hand: 1,024 and 2,048 frames left 12 and 23 ms, and a busy machine
-    // underran both. The music still starts within a few frames of tick 100.
-    wanted.samples = 4096;
+    wanted.samples = BufferFrames;
     auto output = std::make_unique<SdlAudioOutput>(player, sampleRate);
     wanted.callback = SdlAudioOutput::FillBuffer;
     wanted.userdata = output.get();
-    // No allowed changes: SDL converts to whatever the device wants, the mixer always sees this format.
-    output->device_ = SDL_OpenAudioDevice(deviceName, 0, &wanted, nullptr, 0);
-    if (output->device_ == 0) {
-        error = SDL_GetError();
-        ReleaseAudio();
+    const std::optional<std::string> name = deviceName != nullptr ? std::optional<std::string>(deviceName) : std::nullopt;
+    using Device = SdlAudioOutput::Device;
+    Device& device = *output->device_;
+    output->opener_ = std::thread(Device::Open, output->device_, name, wanted);
+
+    std::unique_lock lock(device.mutex);
+    device.changed.wait_for(lock, OpenWait, [&] { return device.phase != Device::Phase::Opening; });
+    if (device.phase == Device::Phase::Refused) {
+        error = device.error;
         return nullptr;
     }
-    SDL_PauseAudioDevice(output->device_, 0);
     return output;
 }
 
 void SdlAudioOutput::FadeOut() {
-    if (!player_.FadeOut(FadeFrames())) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    {
+        const std::lock_guard lock(device_->mutex);
+        if (device_->phase != Device::Phase::Open) return;
+    }
+    if (!TakingSound() || !player_.FadeOut(FadeFrames())) return;  // no sound goes out to fade
+    // False when the device stops taking sound before it is done.
     const auto waitFor = [&](auto done) {
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!done()) {
+            if (!TakingSound()) return false;
+            std::this_thread::sleep_for(1ms);
         }
+        return true;
     };
-    waitFor([&] { return player_.State() != BASSMOD_PLAYING; });
+    if (!waitFor([&] { return player_.State() != BASSMOD_PLAYING; })) return;
     const std::uint64_t faded = buffersFilled_.load(std::memory_order_acquire);
     waitFor([&] { return buffersFilled_.load(std::memory_order_acquire) >= faded + BuffersAfterFade; });
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
-    if (device_ == 0) return;  // never opened: Open has given the audio back already
-    SDL_CloseAudioDevice(device_);
-    ReleaseAudio();
+    std::unique_lock lock(device_->mutex);
+    if (device_->phase == Device::Phase::Opening) {
+        device_->phase = Device::Phase::Abandoned;
+        lock.unlock();
+        LeaveBehind(opener_);
+        return;
+    }
+    lock.unlock();
+    opener_.join();  // done with the device: only its return is left
+    if (device_->phase != Device::Phase::Open) return;  // refused: the audio was given back already
+    const auto closeWait = TakingSound() ? CloseWait : Buffers(1);
+    // From here on the callback never runs again, so the player may go even if closing hangs.
+    SDL_PauseAudioDevice(device_->id, 1);
+    std::thread closer(Device::Close, device_, device_->id);
+    lock.lock();
+    const bool closed =
+        device_->changed.wait_for(lock, closeWait, [&] { return device_->phase == Device::Phase::Closed; });
+    lock.unlock();
+    if (closed) {
+        closer.join();
+    } else {
+        LeaveBehind(closer);
+    }
 }
 
 std::string AudioOutput::DeviceName(std::int32_t device) {

@@ -1,25 +1,38 @@
 // The desktop's sound output: an SDL audio device whose callback feeds the player's blocks.
+// A sound server that stops answering (a frozen PulseAudio, say) keeps SDL from ever returning
+// from opening or closing a device: both run on threads of their own and are waited for only so
+// long, so neither the caller's frames nor its exit can be held up by the server.
 #pragma once
 
 #include "AudioOutput.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <thread>
 
 class SdlAudioOutput final : public AudioOutput {
 public:
-    SdlAudioOutput(MusicPlayer& player, std::int32_t sampleRate) : AudioOutput(player, sampleRate) {}
-    // Waits for a running callback to return, then closes the device.
+    SdlAudioOutput(MusicPlayer& player, std::int32_t sampleRate);
+    // Stops the callback, then closes the device; a device still opening, or not closed within a
+    // short wait, is left to its thread (and the library stays loaded for that thread's sake).
     ~SdlAudioOutput() override;
 
-    // Returns once the ramp has gone out to the device (or after a second when the device takes
-    // nothing).
+    // Returns once the ramp has gone out to the device, at once when the device is not taking
+    // sound, and as soon as it stops taking any (two buffers' time with no call for one).
     void FadeOut() override;
 
 private:
     friend class AudioOutput;
-    static void FillBuffer(void* userdata, std::uint8_t* stream, int length) noexcept;
+    struct Device;  // shared with the threads that open and close it
 
-    std::uint32_t device_ = 0;
+    static void FillBuffer(void* userdata, std::uint8_t* stream, int length) noexcept;
+    std::chrono::nanoseconds Buffers(std::int64_t count) const;  // the time count buffers play
+    bool TakingSound() const;  // whether the device has asked for a buffer lately
+
+    std::shared_ptr<Device> device_;
+    std::thread opener_;
     std::atomic<std::uint64_t> buffersFilled_{0};
+    std::atomic<std::chrono::steady_clock::rep> lastFill_;  // when the device last asked for a buffer
 };

@@ -6,6 +6,7 @@
 #include "BASSMOD_Dynamic.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,14 @@ void MusicLibraryLoader::LookUp(MusicLibrary& /*library*/) {
 #define VELMORA_FILL(result, name, parameters) name = Linked##name;
     BASSMOD_ENTRY_POINTS(VELMORA_FILL)
 #undef VELMORA_FILL
+}
+
+// The page's file system cannot open a handle's path, but it tells the file's own: in the page's
+// memory only the page can rename anything.
+std::string MusicLibraryLoader::PathOf(const UniqueFd& file) {
+    char path[PATH_MAX];
+    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(file.Get())).c_str(), path, sizeof path);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
 // Nothing to give back: the linked library stays in the page.

@@ -31,9 +31,13 @@ MusicLibrary* MusicLibraryLoader::Open(const std::string& path, std::string& err
     return new MusicLibrary(sharedObject);
 }
 
-// The loader opens the file again by the path of its handle, which leads to this very file.
+// The path of the handle: opened again, it leads to this very file whatever its name is now.
+std::string MusicLibraryLoader::PathOf(const UniqueFd& file) {
+    return "/proc/self/fd/" + std::to_string(file.Get());
+}
+
 MusicLibrary* MusicLibraryLoader::OpenFile(const UniqueFd& file, std::string& error) {
-    return Open("/proc/self/fd/" + std::to_string(file.Get()), error);
+    return Open(PathOf(file), error);
 }
 
 // Through an anonymous memory file, which needs no directory at all.

@@ -22,6 +22,14 @@ std::string SoundOutputError(std::int32_t code) {
     }
 }
 
+std::string TuneLoadError(std::int32_t code) {
+    switch (code) {
+    case BASSMOD_ERROR_FILE: return "it cannot be read";
+    case BASSMOD_ERROR_FORMAT: return "it is not a module the music library can play";
+    default: return "the music library's error " + std::to_string(code);
+    }
+}
+
 }  // namespace
 
 TBassMOD::TBassMOD(TObject* /*Owner*/, std::span<const std::uint8_t> libraryImage)
@@ -56,17 +64,26 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
         UnbindMusicLibrary();
         return false;
     }
+    bool outputOpen = false;
     if (BASSMOD_GetVersion() != 0x70000) {
         BASSMOD_Free();
     } else if (BASSMOD_Init(-1, MusicMixRate, 0) == 0) {
         Report("no sound: the sound output cannot be opened (" + SoundOutputError(BASSMOD_ErrorGetCode()) +
                "); the intro goes on without music");
         BASSMOD_Free();
+    } else {
+        outputOpen = true;
     }
     // Loaded even after a failed start of the output: the library decides whether it can play.
-    if (BASSMOD_MusicLoad(0, FModuleFile.c_str(), 0, 0, MusicFlags) != 0) {
+    // The library gets the tune through the private directory's handle, as the library itself was
+    // loaded: by its path it could open a file planted under a name someone has taken over.
+    const UniqueFd tune = privateDir_->OpenFile(ModuleFileName);
+    if (tune.Valid() && BASSMOD_MusicLoad(0, MusicLibraryLoader::PathOf(tune).c_str(), 0, 0, MusicFlags) != 0) {
         BASSMOD_MusicPlay();
         FActive = true;
+    } else if (outputOpen) {
+        Report("no music: the tune cannot be loaded from " + FModuleFile + " (" +
+               (tune.Valid() ? TuneLoadError(BASSMOD_ErrorGetCode()) : std::string("it cannot be opened")) + ")");
     }
     return FActive;
 }

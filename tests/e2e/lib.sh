@@ -90,22 +90,6 @@ e2e_start_display() {
     e2e_wait_until 60 e2e_wm_running || e2e_fail "openbox did not announce itself within 60 s"
 }
 
-# A private PulseAudio with a null sink "velmora": its own runtime directory (where clients find
-# its socket) and home (its cookie), both exported; no D-Bus, nothing loaded but the sink and the
-# native protocol. Run as root, as CI does, it warns and goes on; it cannot reach rtkit, so it
-# gets the real-time scheduling a desktop gives its sound server directly.
-e2e_start_pulseaudio() {
-    export XDG_RUNTIME_DIR="$E2E_WORK/runtime" HOME="$E2E_WORK/home"
-    mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-    DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio --daemonize=no --exit-idle-time=-1 -n --realtime=no \
-        --high-priority=no --log-target=stderr \
-        -L "module-null-sink sink_name=velmora rate=44100 format=s16le channels=2" \
-        -L "module-native-protocol-unix auth-anonymous=1" 2>"$E2E_WORK/pulseaudio.log" &
-    E2E_PIDS+=($!)
-    e2e_wait_for pactl info || e2e_fail "pulseaudio did not start: $(cat "$E2E_WORK/pulseaudio.log")"
-    chrt -a -r -p 20 "${E2E_PIDS[-1]}" 2>/dev/null || true
-}
-
 # Starts the intro in the background; sets E2E_INTRO_PID and E2E_WINDOW (its X window id).
 # Its sound goes to SDL's dummy output unless SDL_AUDIODRIVER names another, or E2E_SYSTEM_AUDIO=1
 # leaves the choice to SDL, as on a desktop.
@@ -129,7 +113,7 @@ e2e_find_intro_window() {
 # Waits for the intro to end by itself; sets E2E_STATUS to its exit status.
 e2e_wait_intro() {
     local seconds=$1
-    timeout "$seconds" tail --pid="$E2E_INTRO_PID" -f /dev/null || e2e_fail "the intro did not end within ${seconds}s"
+    timeout "$seconds" tail -s 0.05 --pid="$E2E_INTRO_PID" -f /dev/null || e2e_fail "the intro did not end within ${seconds}s"
     E2E_STATUS=0
     wait "$E2E_INTRO_PID" || E2E_STATUS=$?
 }

@@ -30,6 +30,19 @@ std::string Contents(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// The calls a stub saw, with the number of a handle passed by path written as N.
+std::vector<std::string> CallsByHandle(const StubCallLog& log) {
+    std::vector<std::string> calls = log.Calls();
+    const std::string byHandle = "/proc/self/fd/";
+    for (std::string& call : calls) {
+        const std::size_t at = call.find(byHandle);
+        if (at == std::string::npos) continue;
+        const std::size_t number = at + byHandle.size();
+        call.replace(number, call.find_first_not_of("0123456789", number) - number, "N");
+    }
+    return calls;
+}
+
 class BassModTest : public ::testing::Test {
 protected:
     ~BassModTest() override { UnbindMusicLibrary(); }
@@ -52,7 +65,7 @@ protected:
 
 struct SequenceCase {
     const char* stub;
-    std::vector<std::string> playCalls;  // "LOAD" stands for the module load with its path
+    std::vector<std::string> playCalls;  // "LOAD" stands for the module load through its handle
     bool plays;
     const char* report = nullptr;  // the start of the one line reported, if any
 };
@@ -72,10 +85,10 @@ TEST_P(CallSequences, PlayAndStopMakeTheseCallsAndLeaveNothingBehind) {
     std::vector<std::string> expected = c.playCalls;
     for (std::string& call : expected) {
         if (call == "LOAD") {
-            call = "MusicLoad(0," + player->FModuleFile + ",0,0,261) size " + std::to_string(module.size());
+            call = "MusicLoad(0,/proc/self/fd/N,0,0,261) size " + std::to_string(module.size());
         }
     }
-    EXPECT_EQ(log.Calls(), expected);
+    EXPECT_EQ(CallsByHandle(log), expected);
     if (c.report != nullptr) {
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_TRUE(reports[0].starts_with(c.report)) << reports[0];
@@ -106,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"GetVersion", "Init(-1,44100,0)", "ErrorGetCode", "Free", "LOAD", "MusicPlay"},
                      true,
                      "no sound: the sound output cannot be opened (the music library's error 0)"},
-        SequenceCase{"stub_load_fails", {"GetVersion", "Init(-1,44100,0)", "LOAD"}, false},
+        SequenceCase{"stub_load_fails", {"GetVersion", "Init(-1,44100,0)", "LOAD", "ErrorGetCode"}, false,
+                     "no music: the tune cannot be loaded from "},
         SequenceCase{"stub_missing_one", {}, false,
                      "no music: the music library cannot be loaded from "}),
     [](const auto& info) { return std::string(info.param.stub); });
@@ -250,6 +264,11 @@ TEST_P(NameTakenOver, TheNewcomerIsLeftAsItWasAndTheRunKeepsToItsOwnDirectory) {
 
     EXPECT_TRUE(player->PlayModule(module));
     EXPECT_EQ(fs::file_size(movedAway / "Module.mod"), module.size()) << "written into its own directory";
+    const std::vector<std::string> calls = CallsByHandle(log);
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        "MusicLoad(0,/proc/self/fd/N,0,0,261) size " + std::to_string(module.size())),
+              calls.end())
+        << "its own tune was loaded";
     player->StopModule();
 
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"BassMod.dll", "Module.mod", "notes"}));

@@ -3,5 +3,6 @@
 # the browser has a sound output to play the music to.
 # Usage: with-pulseaudio.sh COMMAND...
 source "$(dirname "$0")/../e2e/lib.sh"
-e2e_start_pulseaudio
+source "$(dirname "$0")/../e2e/sound_servers.sh"
+e2e_start_pulseaudio pulseaudio
 "$@"

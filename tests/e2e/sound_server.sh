@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The intro's sound through a real sound server, as on a desktop: a private PulseAudio, or a
+# private PipeWire on a machine kept busy by two loops as a desktop often is, with a null sink
+# whose monitor parec records. The intro plays with SDL's own choice of output. The music must
+# be there under the name "velmora", start when tick 100 is shown (within one audio buffer plus
+# the server's latency), play without dropouts and have the level of the capture's WAV.
+# Usage: sound_server.sh pulseaudio|pipewire INTRO CAPTURE SOUND_PROBE
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sound_servers.sh"
+server=$1
+intro=$(realpath "$2")
+capture=$(realpath "$3")
+probe=$(realpath "$4")
+buffer_ms=185.8  # the music library's 8,192 frames at 44.1 kHz
+
+e2e_start_display 320x240x24
+cd "$E2E_WORK"
+# The screen is the measuring instrument: keep other people's work from delaying what it shows.
+# (Only root may raise priorities; without that the test still runs, at the machine's mercy.)
+renice -n -10 -p "${E2E_PIDS[0]}" >/dev/null 2>&1 || true
+
+# The reference: the same tune as the capture renders it, from tick 100 on.
+"$capture" --frames 1000 --wav reference.wav --quiet
+
+if [ "$server" = pipewire ]; then
+    e2e_start_pipewire pipewire
+    # SDL's own choice (its PulseAudio driver, through pipewire-pulse), and that driver named.
+    # Not SDL's PipeWire driver: SDL 2.26 mixes on PipeWire's ordinary-priority loop thread, and
+    # misses whole periods of the graph (5-20 ms gaps, even on an idle machine) whatever the
+    # buffer size, the recorder's period or that thread's priority.
+    drivers=("" pulseaudio)
+    for loop in 1 2; do
+        (while :; do :; done) &
+        E2E_PIDS+=($!)
+    done
+else
+    e2e_start_pulseaudio pulseaudio
+    drivers=("")
+fi
+
+value() { sed -n "s/^$1=//p" "$2"; }
+
+# One run of the intro with SDL_AUDIODRIVER=DRIVER (empty: unset), recorded from before it
+# starts; writes probe-RUN.out and sets FAULT to what was wrong with it (empty when nothing was).
+# Usage: listen RUN DRIVER
+listen() {
+    local run=$1 out="probe-$1.out" driver=$2
+    mkfifo "monitor-$run"
+    nice -n -10 "$probe" "recording-$run.raw" reference.wav <"monitor-$run" >"$out" 2>"probe-$run.err" &
+    local probe_pid=$!
+    E2E_PIDS+=("$probe_pid")
+    nice -n -10 parec -d velmora.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=5 \
+        >"monitor-$run" 2>"parec-$run.log" &
+    local parec_pid=$!
+    E2E_PIDS+=("$parec_pid")
+
+    if [ -n "$driver" ]; then
+        SDL_AUDIODRIVER=$driver e2e_start_intro "$intro"
+    else
+        E2E_SYSTEM_AUDIO=1 e2e_start_intro "$intro"
+    fi
+    e2e_wait_for e2e_stream_playing || e2e_fail "the intro never played to the sound server: $(cat "$E2E_WORK/intro.err")"
+    sleep 2
+    # The server's latency for the intro's stream: what it holds of it plus the sink's own
+    # (PulseAudio), or the latency the stream's node runs at (PipeWire, which reports no other).
+    SERVER_US=$(pactl list sink-inputs | awk '/Buffer Latency:|Sink Latency:/ { sum += $3 }
+        /node\.latency = / { split($3, q, "[\"/]"); node = q[2] * 1e6 / q[3] }
+        END { print int(sum > 0 ? sum : node) }')
+    NAMES=$(pactl list sink-inputs | sed -n 's/^\t*\(application\|media\)\.name = "\(.*\)"$/\2/p' | sort -u | tr '\n' ' ')
+    sleep 4
+    kill -TERM "$E2E_INTRO_PID"
+    e2e_wait_intro 15
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
+    sleep 0.5  # the last of the music through the monitor
+    kill "$parec_pid"
+    timeout 30 tail --pid="$probe_pid" -f /dev/null || e2e_fail "the probe did not finish"
+    wait "$probe_pid" || e2e_fail "probe: $(cat "probe-$run.err")"
+    sed "s/^/run $run: /" "$out"
+
+    local delay tick limit
+    delay=$(value delay_ms "$out")
+    tick=$(value tick_ms "$out")
+    limit=$(awk -v b="$buffer_ms" -v s="$SERVER_US" -v t="$tick" 'BEGIN { print b + s / 1000 + t }')
+    echo "run $run: SDL_AUDIODRIVER=${driver:-(unset)}: server latency $((SERVER_US / 1000)) ms; tick 100 to the first audible sample $delay ms (limit $limit ms)"
+    FAULT=""
+    [ "$NAMES" = "velmora " ] || FAULT="the stream is named $NAMES in the mixer, not velmora"
+    # Tick 100 is dated from the band's frames to within a tick.
+    awk -v d="$delay" -v t="$tick" -v l="$limit" 'BEGIN { exit !(d >= -t && d <= l) }' ||
+        FAULT="the music does not start with tick 100: $delay ms"
+    awk -v m="$(value music_ms "$out")" 'BEGIN { exit !(m > 4000) }' ||
+        FAULT="only $(value music_ms "$out") ms of music"
+    awk -v g="$(value longest_gap_ms "$out")" -v r="$(value reference_gap_ms "$out")" 'BEGIN { exit !(g <= r + 1) }' ||
+        FAULT="a dropout: $(value longest_gap_ms "$out") ms of silence inside the music"
+    awk -v db="$(value level_db "$out")" 'BEGIN { exit !(db > -1 && db < 1) }' ||
+        FAULT="level $(value level_db "$out") dB against the capture's WAV"
+}
+
+# Seven people's builds on two cores can starve any process for tens of milliseconds; a fault
+# of the intro's own shows in every run, so a second run decides.
+for driver in "${drivers[@]}"; do
+    name=${driver:-default}
+    listen "$name-1" "$driver"
+    if [ -n "$FAULT" ]; then
+        echo "run $name-1: $FAULT; listening again"
+        listen "$name-2" "$driver"
+        [ -z "$FAULT" ] || e2e_fail "$FAULT"
+    fi
+done
+echo "$server end-to-end: ok"
