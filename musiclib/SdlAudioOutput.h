@@ -1,7 +1,7 @@
 // The desktop's sound output: an SDL audio device whose callback feeds the player's blocks.
-// A sound server that stops answering (a frozen PulseAudio, say) keeps SDL from ever returning
-// from opening or closing a device: both run on threads of their own and are waited for only so
-// long, so neither the caller's frames nor its exit can be held up by the server.
+// Ours: a sound server that stops answering (a frozen PulseAudio, say) keeps SDL from ever
+// returning from opening or closing a device: both run on threads of their own and are waited
+// for only so long, so neither the caller's frames nor its exit can be held up by the server.
 #pragma once
 
 #include "AudioOutput.h"

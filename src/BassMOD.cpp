@@ -75,8 +75,9 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
         outputOpen = true;
     }
     // Loaded even after a failed start of the output: the library decides whether it can play.
-    // The library gets the tune through the private directory's handle, as the library itself was
-    // loaded: by its path it could open a file planted under a name someone has taken over.
+    // Ours: the library gets the tune through the private directory's handle, as the library
+    // itself was loaded: by its path it could open a file planted under a name someone has
+    // taken over.
     const UniqueFd tune = privateDir_->OpenFile(ModuleFileName);
     if (tune.Valid() && BASSMOD_MusicLoad(0, MusicLibraryLoader::PathOf(tune).c_str(), 0, 0, MusicFlags) != 0) {
         BASSMOD_MusicPlay();

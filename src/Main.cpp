@@ -10,8 +10,8 @@
 #include <string>
 
 int main() {
-    // A message to a standard error nobody reads any more (velmora 2>&1 | true) is just lost; it
-    // must not end the intro and leave its files behind.
+    // Ours: a message to a standard error nobody reads any more (velmora 2>&1 | true) is just
+    // lost; it must not end the intro and leave its files behind.
     std::signal(SIGPIPE, SIG_IGN);
     try {
         SdlScreen screen;

@@ -1,4 +1,4 @@
-// While it lives, SIGTERM, SIGINT and SIGHUP end the program at once with status 0, through
+// Ours: while it lives, SIGTERM, SIGINT and SIGHUP end the program at once with status 0, through
 // exit(), so the exit handlers still remove the private directories. For the times SDL's own
 // handling of these signals cannot run: it only flags a quit for its event loop, and a message
 // box keeps a loop of its own. A signal the program was started to ignore stays ignored.

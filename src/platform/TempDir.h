@@ -1,10 +1,10 @@
-// A private directory for one run: mode 0700 under a random name, so no other user can plant a
-// file or a link in it. It is held open from creation, and every file is written, opened and
-// removed relative to that handle without following a link: when its name is taken over (by a
-// link to someone's folder, say) the run keeps working in its own directory and leaves the
-// newcomer alone. Its first file is a marker, locked for the whole run: a later run removes a
-// directory of a run that was killed only when it holds the marker, unlocked, and nothing but the
-// files a run writes there, so a folder of the same pattern that is not ours is never touched.
+// Ours: a private directory for one run, mode 0700 under a random name, so no other user can plant
+// a file or a link in it. It is held open from creation, and every file is written, opened and
+// removed relative to that handle without following a link: when its name is taken over (by a link
+// to someone's folder, say) the run keeps working in its own directory and leaves the newcomer
+// alone. Its first file is a marker, locked for the whole run: a later run removes a directory of
+// a run that was killed only when it holds the marker, unlocked, and nothing but the files a run
+// writes there, so a folder of the same pattern that is not ours is never touched.
 #pragma once
 
 #include "UniqueFd.h"
