@@ -17,8 +17,8 @@ using namespace std::chrono_literals;
 // 186 ms at 44.1 kHz. Through the PulseAudio protocol SDL asks for one buffer of latency and
 // the server keeps only part of it in hand: PulseAudio half of it, pipewire-pulse (buffer - 40
 // ms) / 2, which left 26 ms of 4,096 frames, and a busy machine underran that. 8,192 frames
-// leave 73 ms there. The first buffer is heard as soon as it is written, so the music still
-// starts within a few frames of tick 100.
+// leave 73 ms there. The price is a later start: the music is heard about 170 ms after the
+// device is asked for, against about 90 ms with 4,096 frames.
 constexpr std::int64_t BufferFrames = 8192;
 // Buffers the device asks for after the ramp before it may close: by then the ramp has left
 // SDL's buffer for the device's own.

@@ -23,7 +23,7 @@ namespace {
     throw std::runtime_error("cannot write " + fileName + ": " + std::strerror(error));
 }
 
-void Write(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& pixels,
+void Write(const std::string& fileName, int width, int height, std::span<const std::uint8_t> pixels,
            int colorType, PngCompression compression) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * (colorType == PNG_COLOR_TYPE_RGBA ? 4 : 3);
     if (pixels.size() != rowBytes * static_cast<std::size_t>(height)) {
@@ -69,11 +69,11 @@ void Write(const std::string& fileName, int width, int height, const std::vector
 
 }  // namespace
 
-void WritePng(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgb,
+void WritePng(const std::string& fileName, int width, int height, std::span<const std::uint8_t> rgb,
               PngCompression compression) {
     Write(fileName, width, height, rgb, PNG_COLOR_TYPE_RGB, compression);
 }
 
-void WritePngWithAlpha(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgba) {
+void WritePngWithAlpha(const std::string& fileName, int width, int height, std::span<const std::uint8_t> rgba) {
     Write(fileName, width, height, rgba, PNG_COLOR_TYPE_RGBA, PngCompression::Default);
 }

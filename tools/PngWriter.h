@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 enum class PngCompression {
     Default,
@@ -13,8 +13,8 @@ enum class PngCompression {
 };
 
 // rgb holds width * height * 3 bytes, top row first. Throws std::runtime_error on failure.
-void WritePng(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgb,
+void WritePng(const std::string& fileName, int width, int height, std::span<const std::uint8_t> rgb,
               PngCompression compression = PngCompression::Default);
 
 // rgba holds width * height * 4 bytes (alpha not premultiplied), top row first.
-void WritePngWithAlpha(const std::string& fileName, int width, int height, const std::vector<std::uint8_t>& rgba);
+void WritePngWithAlpha(const std::string& fileName, int width, int height, std::span<const std::uint8_t> rgba);

@@ -6,7 +6,6 @@
 #include "headless/HeadlessIntro.h"
 #include "MusicPlayer.h"
 #include "MusicSettings.h"
-#include "Tessaron_Functions.h"
 #include "platform/AnimationFramePacer.h"
 #include "platform/Application.h"
 #include "platform/CanvasScreen.h"
@@ -89,12 +88,10 @@ EMSCRIPTEN_KEEPALIVE int velmora_animation_frame(double frameMs) {
     livePace.RunFrame(
         static_cast<std::uint64_t>(frameMs * 1000.0), [] { return intro->frmMain->dxTimer->NextEventDue(); },
         [] {
-            const int tick = intro->frmMain->TickCount;
-            // Every tick after the music start presents its frame.
-            const bool presents = tick > MusicStartTick;
+            const int presented = screen.PresentCount();
             if (RunPass() == 0) return AnimationFramePacer::Pass::Ended;
-            return presents && intro->frmMain->TickCount > tick ? AnimationFramePacer::Pass::Presented
-                                                                : AnimationFramePacer::Pass::Idle;
+            return screen.PresentCount() > presented ? AnimationFramePacer::Pass::Presented
+                                                     : AnimationFramePacer::Pass::Idle;
         });
     return intro ? 1 : 0;
 }

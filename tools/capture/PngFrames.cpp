@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -33,8 +32,8 @@ void PngFrames::Frame(std::int32_t tick, const FrameView& frame) {
     if (scale_ > 1) Widen<Rgb>(frameRgb_, frame.Width, frame.Height, scale_, wide_);
     const std::vector<Rgb>& picture = scale_ > 1 ? wide_ : frameRgb_;
     static_assert(sizeof(Rgb) == 3, "an Rgb is its three bytes");
-    rgb_.resize(picture.size() * sizeof(Rgb));
-    std::memcpy(rgb_.data(), picture.data(), rgb_.size());
     WritePng((std::filesystem::path(directory_) / FileName(tick)).string(), frame.Width * scale_,
-             frame.Height * scale_, rgb_, PngCompression::Fast);
+             frame.Height * scale_,
+             std::span(reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size() * sizeof(Rgb)),
+             PngCompression::Fast);
 }

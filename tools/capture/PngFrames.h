@@ -24,5 +24,4 @@ private:
     int scale_;
     std::vector<Rgb> frameRgb_;
     std::vector<Rgb> wide_;
-    std::vector<std::uint8_t> rgb_;
 };

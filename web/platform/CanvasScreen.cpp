@@ -60,6 +60,7 @@ bool CanvasScreen::Present(const std::uint16_t* pixels, int width, int height, b
     for (std::size_t i = 0; i < count; ++i) std::memcpy(out + 4 * i, &words[pixels[i]], 4);
     // The browser shows the canvas at its next refresh; there is no blank to wait for.
     velmora_page_present(rgba_.data(), width, height);
+    ++presentCount_;
     return true;
 }
 

@@ -31,8 +31,11 @@ public:
     void Clear();
     // The last frame handed to the canvas, RGBA; empty before the first.
     const std::vector<std::uint8_t>& Rgba() const { return rgba_; }
+    // Frames handed to the canvas so far.
+    int PresentCount() const { return presentCount_; }
 
 private:
     std::deque<ScreenEvent> events_;
     std::vector<std::uint8_t> rgba_;
+    int presentCount_ = 0;
 };
