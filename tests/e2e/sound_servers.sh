@@ -41,7 +41,10 @@ e2e_start_pipewire() {
         [ "$part" != pipewire ] || e2e_wait_for test -S "$XDG_RUNTIME_DIR/pipewire-0" ||
             e2e_fail "pipewire did not start: $(cat "$E2E_WORK/$1-pipewire.log")"
     done
-    e2e_wait_for pactl info || e2e_fail "pipewire-pulse did not start: $(cat "$E2E_WORK/$1-pipewire-pulse.log")"
+    # No client before the socket: a client makes runtime/pulse itself, and pipewire-pulse then
+    # fails to make it.
+    e2e_wait_for test -S "$XDG_RUNTIME_DIR/pulse/native" && e2e_wait_for pactl info ||
+        e2e_fail "pipewire-pulse did not start: $(cat "$E2E_WORK/$1-pipewire-pulse.log")"
     pactl load-module module-null-sink sink_name=velmora rate=44100 format=s16le channels=2 >/dev/null
     default_sink_is_velmora() { pactl info | grep -q -x 'Default Sink: velmora'; }
     e2e_wait_for default_sink_is_velmora || e2e_fail "the null sink did not become the default: $(pactl info)"
