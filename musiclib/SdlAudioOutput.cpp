@@ -17,8 +17,7 @@ using namespace std::chrono_literals;
 // 186 ms at 44.1 kHz. Through the PulseAudio protocol SDL asks for one buffer of latency and
 // the server keeps only part of it in hand: PulseAudio half of it, pipewire-pulse (buffer - 40
 // ms) / 2, which left 26 ms of 4,096 frames, and a busy machine underran that. 8,192 frames
-// leave 73 ms there. The price is a later start: the music is heard about 170 ms after the
-// device is asked for, against about 90 ms with 4,096 frames.
+// leave 73 ms there. The start does not pay for the size, as the first buffer waits for the music.
 constexpr std::int64_t BufferFrames = 8192;
 // Buffers the device asks for after the ramp before it may close: by then the ramp has left
 // SDL's buffer for the device's own.
@@ -29,6 +28,11 @@ constexpr std::int64_t BuffersOfSilence = 2;
 // A sound server that answers at all opens a stream within a few milliseconds, even on a busy
 // machine; the wait only decides whether a refusal can still be told to the caller.
 constexpr auto OpenWait = 100ms;
+// The device asks for its first buffer as soon as it opens, a moment before its owner has loaded
+// the music and started it. A buffer of silence handed over then would stand in the server's
+// queue ahead of the tune and delay it by that buffer's length; so the first buffer waits for
+// the music this long at most (an owner that opens early and plays late gets silence, as before).
+constexpr auto MusicStartWait = 1s;
 // A device that answers lets go within about three buffers (SDL's dummy output: 550 ms); a server
 // that has stopped never does. One that has stopped taking sound is given a buffer's length more.
 constexpr auto CloseWait = 1s;
@@ -143,10 +147,19 @@ bool SdlAudioOutput::TakingSound() const {
 // SDL calls this on its audio thread; nothing may throw across it.
 void SdlAudioOutput::FillBuffer(void* userdata, Uint8* stream, int length) noexcept {
     auto* output = static_cast<SdlAudioOutput*>(userdata);
+    if (output->buffersFilled_.load(std::memory_order_acquire) == 0) output->AwaitMusic();
     output->FeedBlock(reinterpret_cast<std::int16_t*>(stream),
                       static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
     output->lastFill_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
     output->buffersFilled_.fetch_add(1, std::memory_order_release);
+}
+
+void SdlAudioOutput::AwaitMusic() const {
+    const auto giveUp = std::chrono::steady_clock::now() + MusicStartWait;
+    while (player_.State() != BASSMOD_PLAYING && !closing_.load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(1ms);
+    }
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int32_t sampleRate, MusicPlayer& player,
@@ -205,6 +218,7 @@ SdlAudioOutput::~SdlAudioOutput() {
     opener_.join();  // done with the device: only its return is left
     if (device_->phase != Device::Phase::Open) return;  // refused: the audio was given back already
     const auto closeWait = TakingSound() ? CloseWait : Buffers(1);
+    closing_.store(true, std::memory_order_release);  // a first buffer waiting for the music waits no more
     // From here on the callback never runs again, so the player may go even if closing hangs.
     SDL_PauseAudioDevice(device_->id, 1);
     std::thread closer(Device::Close, device_, device_->id);
