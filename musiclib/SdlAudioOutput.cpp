@@ -32,6 +32,8 @@ constexpr auto OpenWait = 100ms;
 // the music and started it. A buffer of silence handed over then would stand in the server's
 // queue ahead of the tune and delay it by that buffer's length; so the first buffer waits for
 // the music this long at most (an owner that opens early and plays late gets silence, as before).
+// SDL itself still sends a buffer of silence now and then: when its audio thread comes round
+// before the device it opened paused has been started (about one open in ten here).
 constexpr auto MusicStartWait = 1s;
 // A device that answers lets go within about three buffers (SDL's dummy output: 550 ms); a server
 // that has stopped never does. One that has stopped taking sound is given a buffer's length more.

@@ -2,8 +2,8 @@
 # The intro's sound through a real sound server, as on a desktop: a private PulseAudio, or a
 # private PipeWire on a machine kept busy by two loops as a desktop often is, with a null sink
 # whose monitor parec records. The intro plays with SDL's own choice of output. The music must
-# be there under the name "velmora", start when tick 100 is shown (within one audio buffer plus
-# the server's latency), play without dropouts and have the level of the capture's WAV.
+# be there under the name "velmora", start when tick 100 is shown (within 100 ms), play without
+# dropouts and have the level of the capture's WAV.
 # Usage: sound_server.sh pulseaudio|pipewire INTRO CAPTURE SOUND_PROBE
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sound_servers.sh"
@@ -11,7 +11,7 @@ server=$1
 intro=$(realpath "$2")
 capture=$(realpath "$3")
 probe=$(realpath "$4")
-buffer_ms=185.8  # the music library's 8,192 frames at 44.1 kHz
+start_ms=100  # how late after tick 100 the music may be heard
 
 e2e_start_display 320x240x24
 cd "$E2E_WORK"
@@ -77,15 +77,17 @@ listen() {
     wait "$probe_pid" || e2e_fail "probe: $(cat "probe-$run.err")"
     sed "s/^/run $run: /" "$out"
 
-    local delay tick limit
+    local delay tick earliest
     delay=$(value delay_ms "$out")
     tick=$(value tick_ms "$out")
-    limit=$(awk -v b="$buffer_ms" -v s="$SERVER_US" -v t="$tick" 'BEGIN { print b + s / 1000 + t }')
-    echo "run $run: SDL_AUDIODRIVER=${driver:-(unset)}: server latency $((SERVER_US / 1000)) ms; tick 100 to the first audible sample $delay ms (limit $limit ms)"
+    # Tick 100 is dated from the band's frames to within a tick. A sink mixes ahead of time by up
+    # to the server's latency and its monitor hands that on at once, so the recording can date
+    # the music early by as much.
+    earliest=$(awk -v s="$SERVER_US" -v t="$tick" 'BEGIN { print -(s / 1000 + t) }')
+    echo "run $run: SDL_AUDIODRIVER=${driver:-(unset)}: server latency $((SERVER_US / 1000)) ms; tick 100 to the first audible sample $delay ms (allowed $earliest to $start_ms ms)"
     FAULT=""
     [ "$NAMES" = "velmora " ] || FAULT="the stream is named $NAMES in the mixer, not velmora"
-    # Tick 100 is dated from the band's frames to within a tick.
-    awk -v d="$delay" -v t="$tick" -v l="$limit" 'BEGIN { exit !(d >= -t && d <= l) }' ||
+    awk -v d="$delay" -v e="$earliest" -v l="$start_ms" 'BEGIN { exit !(d >= e && d <= l) }' ||
         FAULT="the music does not start with tick 100: $delay ms"
     awk -v m="$(value music_ms "$out")" 'BEGIN { exit !(m > 4000) }' ||
         FAULT="only $(value music_ms "$out") ms of music"
@@ -95,8 +97,10 @@ listen() {
         FAULT="level $(value level_db "$out") dB against the capture's WAV"
 }
 
-# Seven people's builds on two cores can starve any process for tens of milliseconds; a fault
-# of the intro's own shows in every run, so a second run decides.
+# Seven people's builds on two cores can starve any process for tens of milliseconds, and now
+# and then SDL's audio thread sends a buffer of silence before the device is even started (the
+# music is then a buffer late); a fault of the intro's own shows in every run, so a second run
+# decides.
 for driver in "${drivers[@]}"; do
     name=${driver:-default}
     listen "$name-1" "$driver"
