@@ -3,10 +3,10 @@
 // them is filling a 4:4:4 frame's bytes once, the memory any output of that size touches; each
 // capture reports its ratio to the floor of its scale ("x_floor"). The whole capture, Y4M 4:4:4
 // to /dev/null with its WAV, reports how many times faster than real time it runs
-// ("x_realtime", wall time: the music is mixed on a second thread). On a machine shared with
-// other work the wall time says little, so it also reports the speed two free cores would give,
-// the capture's busier thread alone ("x_realtime_cpu": the frames' thread or the mixer's, by
-// their CPU time).
+// ("x_realtime", wall time: the music is mixed on threads of its own). On a machine shared with
+// other work the wall time says little, so it also reports the speed two free cores would give
+// ("x_realtime_cpu"): the capture's CPU time shared by two cores, or the frames' thread alone
+// when that is longer.
 #include "Capture.h"
 #include "CaptureOutputs.h"
 #include "LockstepAudio.h"
@@ -124,10 +124,10 @@ void WholeCaptureWithWav(benchmark::State& state) {
         frames += summary.Frames;
     }
     const double frameThread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    const double otherThreads = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart - frameThread;
+    const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
     const double seconds = static_cast<double>(frames) / options.Rate;
     state.counters["x_realtime"] = seconds / std::chrono::duration<double>(Clock::now() - start).count();
-    state.counters["x_realtime_cpu"] = seconds / std::max(frameThread, otherThreads);
+    state.counters["x_realtime_cpu"] = seconds / std::max(frameThread, process / 2);
     state.SetItemsProcessed(frames);
     std::filesystem::remove(wav);
 }
