@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-// Ticks the segment being handed out may be ahead at least: enough to ride out a slow frame.
+// The fewest ticks mixed ahead: enough to ride out a slow frame.
 constexpr std::size_t Depth = 8;
 }  // namespace
 
@@ -21,16 +21,25 @@ AudioAhead::AudioAhead(int rate) {
         before.EndTick = segment.FirstTick;
         capacity_ = std::max(capacity_, static_cast<std::size_t>(before.EndTick - before.FirstTick));
     }
-    for (Segment& segment : segments_) segment.Mixer = std::thread([this, &segment] { Mix(segment); });
+    try {
+        for (Segment& segment : segments_) segment.Mixer = std::thread([this, &segment] { Mix(segment); });
+    } catch (...) {
+        StopMixing();  // a thread that could not start leaves none behind
+        throw;
+    }
 }
 
-AudioAhead::~AudioAhead() {
+AudioAhead::~AudioAhead() { StopMixing(); }
+
+void AudioAhead::StopMixing() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     changed_.notify_all();
-    for (Segment& segment : segments_) segment.Mixer.join();
+    for (Segment& segment : segments_) {
+        if (segment.Mixer.joinable()) segment.Mixer.join();
+    }
 }
 
 void AudioAhead::Mix(Segment& segment) {

@@ -22,7 +22,8 @@
 
 class AudioAhead {
 public:
-    // Raises what LockstepAudio raises, before any thread starts.
+    // Raises what LockstepAudio raises, before any thread starts, or std::system_error when a
+    // thread cannot start.
     explicit AudioAhead(int rate);
     ~AudioAhead();
     AudioAhead(const AudioAhead&) = delete;
@@ -47,6 +48,7 @@ private:
     };
 
     void Mix(Segment& segment);
+    void StopMixing();
 
     std::int64_t musicStartDelay_ = 0;
     std::vector<Segment> segments_;
