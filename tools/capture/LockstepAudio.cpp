@@ -27,8 +27,8 @@ std::int64_t LockstepAudio::MusicStartDelay() const {
 }
 
 std::int32_t LockstepAudio::FirstTickFrom(std::int64_t frame) const {
-    // Rounding puts a tick's start at most half a frame before its exact time, so none before
-    // this estimate starts late enough.
+    // A tick lasts more than a frame and its start is rounded by at most half a frame, so no
+    // tick before this estimate starts late enough.
     auto tick = static_cast<std::int32_t>(MusicStartTick + frame * rate_ / MusicMixRate);
     while (SamplePosition(tick) < frame) ++tick;
     return tick;
