@@ -108,7 +108,9 @@ TEST_F(CaptureRun, TheWholeCapturesMusicIsOnePlayersSampleForSample) {
         }
         ASSERT_EQ(sink.audio.size(), expected.size());
         const auto differs = std::mismatch(sink.audio.begin(), sink.audio.end(), expected.begin()).first;
-        EXPECT_EQ(differs, sink.audio.end()) << "first difference at sample frame " << (differs - sink.audio.begin()) / 2;
+        EXPECT_TRUE(differs == sink.audio.end())
+            << "first difference at sample frame " << (differs - sink.audio.begin()) / 2
+            << ": a restart point of TuneRestarts.h no longer holds for the tune";
     }
 }
 
