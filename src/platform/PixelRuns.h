@@ -22,19 +22,28 @@ inline void FillPixels(std::uint16_t* first, std::size_t count, std::uint16_t pi
     std::fill(first + i, first + count, pixel);
 }
 
+// Eight pixels in one 128-bit vector, written with the compiler's vector extension so that
+// every build gets the same vector code: GCC and clang on x86 (SSE2) and clang for WebAssembly,
+// whose autovectoriser turns the keyed copy below into a branch per pixel instead.
+using PixelVector = std::int16_t __attribute__((vector_size(16)));
+inline constexpr std::size_t PixelVectorLanes = sizeof(PixelVector) / sizeof(std::uint16_t);
+
 // Copies count pixels but those equal to key. A target pixel under the key is written back
-// unchanged, so the copy has no branch to mispredict and a block is one load, compare and
-// store; the source and the target never overlap (a picture's own surface and the back
-// surface). Blocks of 8, one 128-bit vector: a glyph row is one.
+// unchanged, so the copy has no branch to mispredict and a vector is one load, compare, blend
+// and store; the source and the target never overlap (a picture's own surface and the back
+// surface). A glyph row is one vector.
 inline void CopyPixelsKeyed(const std::uint16_t* __restrict source, std::uint16_t* __restrict target,
                             std::size_t count, std::uint16_t key) {
-    constexpr std::size_t Block = 8;
+    const PixelVector keys = PixelVector{} + static_cast<std::int16_t>(key);
     std::size_t i = 0;
-    for (; i + Block <= count; i += Block) {
-        for (std::size_t k = 0; k < Block; ++k) {
-            const std::uint16_t pixel = source[i + k];
-            target[i + k] = pixel != key ? pixel : target[i + k];
-        }
+    for (; i + PixelVectorLanes <= count; i += PixelVectorLanes) {
+        PixelVector pixels;
+        PixelVector under;
+        std::memcpy(&pixels, source + i, sizeof pixels);
+        std::memcpy(&under, target + i, sizeof under);
+        const PixelVector keyed = pixels == keys;
+        const PixelVector blended = (pixels & ~keyed) | (under & keyed);
+        std::memcpy(target + i, &blended, sizeof blended);
     }
     for (; i < count; ++i) target[i] = source[i] != key ? source[i] : target[i];
 }

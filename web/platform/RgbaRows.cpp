@@ -9,10 +9,15 @@ namespace {
 constexpr std::size_t Lanes = 8;
 }  // namespace
 
+// Four vectors at a time, so that the loads are not held up behind a test each.
 bool SameRow(const std::uint16_t* a, const std::uint16_t* b, std::size_t count) {
+    constexpr std::size_t Stride = 4 * Lanes;
+    const auto differ = [&](std::size_t i) { return wasm_v128_xor(wasm_v128_load(a + i), wasm_v128_load(b + i)); };
     std::size_t i = 0;
-    for (; i + Lanes <= count; i += Lanes) {
-        if (wasm_v128_any_true(wasm_v128_xor(wasm_v128_load(a + i), wasm_v128_load(b + i)))) return false;
+    for (; i + Stride <= count; i += Stride) {
+        const v128_t any = wasm_v128_or(wasm_v128_or(differ(i), differ(i + Lanes)),
+                                        wasm_v128_or(differ(i + 2 * Lanes), differ(i + 3 * Lanes)));
+        if (wasm_v128_any_true(any)) return false;
     }
     for (; i < count; ++i) {
         if (a[i] != b[i]) return false;
