@@ -8,7 +8,8 @@
 extern "C" {
 void velmora_page_title(const char* caption);
 void velmora_page_cursor(int visible);
-// rows rows from firstRow on changed in the frame at rgba; the rest is as presented before.
+// The frame at rgba: its rows from firstRow on, rows of them, changed since the last one; the
+// others are as presented before.
 void velmora_page_present(const std::uint8_t* rgba, int width, int height, int firstRow, int rows);
 void velmora_page_error(const char* title, const char* text);
 }
@@ -40,7 +41,7 @@ bool CanvasScreen::Present(const std::uint16_t* pixels, int width, int height, b
     const std::size_t count = rowPixels * static_cast<std::size_t>(height);
     const bool whole = shown_.size() != count;
     if (whole) {
-        shown_.assign(pixels, pixels + count);
+        shown_.resize(count);
         rgba_.resize(count * 4);
     }
     int firstRow = height;
