@@ -3,19 +3,19 @@
 // them is filling a 4:4:4 frame's bytes once, the memory any output of that size touches; each
 // capture reports its ratio to the floor of its scale ("x_floor"). The whole capture, Y4M 4:4:4
 // to /dev/null with its WAV, reports how many times faster than real time it runs
-// ("x_realtime", wall time: the music is mixed on a second thread). On a machine shared with
-// other work the wall time says little, so it also reports the speed two free cores would give,
-// the capture's busier thread alone ("x_realtime_cpu": the frames' thread or the mixer's, by
-// their CPU time).
+// ("x_realtime", wall time: the music is mixed on threads of its own). On a machine shared with
+// other work the wall time says little, so it also reports the speed two free cores would give
+// ("x_realtime_cpu"): the capture's CPU time shared by two cores, or its busiest thread alone
+// (the frames' or a mixer's) when that is longer.
 #include "Capture.h"
 #include "CaptureOutputs.h"
 #include "LockstepAudio.h"
 #include "PngFrames.h"
+#include "ThreadCpuWatch.h"
 #include "Y4mWriter.h"
 #include "headless/HeadlessIntro.h"
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -101,12 +101,6 @@ void CapturePng(benchmark::State& state) {
 }
 BENCHMARK(CapturePng)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
-double CpuSeconds(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The whole intro as velmora-capture --y4m /dev/null --wav FILE --scale N runs it.
 void WholeCaptureWithWav(benchmark::State& state) {
     const auto wav = std::filesystem::temp_directory_path() / "velmora-capture-bench.wav";
@@ -114,8 +108,7 @@ void WholeCaptureWithWav(benchmark::State& state) {
         {"--quiet", "--y4m", "/dev/null", "--wav", wav.string(), "--scale", std::to_string(state.range(0))});
     std::int64_t frames = 0;
     const auto start = Clock::now();
-    const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    ThreadCpuWatch watch;
     for (auto _ : state) {
         CaptureOutputs outputs(options);
         ProgressBar quiet(std::cerr, false, std::nullopt);
@@ -123,11 +116,11 @@ void WholeCaptureWithWav(benchmark::State& state) {
         outputs.Finish(summary);
         frames += summary.Frames;
     }
-    const double frameThread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    const double otherThreads = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart - frameThread;
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const ThreadCpuWatch::Seconds cpu = watch.Stop();
     const double seconds = static_cast<double>(frames) / options.Rate;
-    state.counters["x_realtime"] = seconds / std::chrono::duration<double>(Clock::now() - start).count();
-    state.counters["x_realtime_cpu"] = seconds / std::max(frameThread, otherThreads);
+    state.counters["x_realtime"] = seconds / wall;
+    state.counters["x_realtime_cpu"] = seconds / std::max(cpu.Busiest, cpu.Total / 2);
     state.SetItemsProcessed(frames);
     std::filesystem::remove(wav);
 }

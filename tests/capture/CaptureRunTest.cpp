@@ -1,13 +1,16 @@
 // Whole captures: the same run gives the same bytes, the default Escape comes after two
-// scroller passes, the read-out shows the nominal rate, and nothing is left in the temp directory.
+// scroller passes, the music is the one player's across its segments, the read-out shows the
+// nominal rate, and nothing is left in the temp directory.
 #include "Capture.h"
 
+#include "LockstepAudio.h"
 #include "TestDirectories.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +91,27 @@ TEST_F(CaptureRun, ByDefaultEscapeFollowsTwoWholeScrollerPassesAndTheCaptureEnds
     EXPECT_EQ(std::count(beforeLast.begin(), beforeLast.end(), std::uint16_t{0}), static_cast<long>(last.size() - 2 * 320));
     // The music runs to the end of the last frame.
     EXPECT_EQ(sink.audio.size(), 2u * static_cast<std::size_t>(summary.Frames - 100) * 735);
+}
+
+TEST_F(CaptureRun, TheWholeCapturesMusicIsOnePlayersSampleForSample) {
+    // The capture mixes the tune in segments, each player taking over from a restart point; the
+    // joins must not show. 66 fps puts the ticks' starts off whole sample frames.
+    for (const int rate : {60, 66}) {
+        SCOPED_TRACE(rate);
+        RecordingSink sink;
+        const CaptureSummary summary = Run(Options({"--rate", std::to_string(rate)}), sink);
+        LockstepAudio one(rate);
+        std::vector<std::int16_t> expected;
+        for (std::int32_t tick = 0; tick < summary.Frames; ++tick) {
+            const std::span<const std::int16_t> samples = one.RenderTick(tick);
+            expected.insert(expected.end(), samples.begin(), samples.end());
+        }
+        ASSERT_EQ(sink.audio.size(), expected.size());
+        const auto differs = std::mismatch(sink.audio.begin(), sink.audio.end(), expected.begin()).first;
+        EXPECT_TRUE(differs == sink.audio.end())
+            << "first difference at sample frame " << (differs - sink.audio.begin()) / 2
+            << ": a restart point of TuneRestarts.h no longer holds for the tune";
+    }
 }
 
 TEST_F(CaptureRun, TheFrameRateReadOutShowsTheNominalRate) {

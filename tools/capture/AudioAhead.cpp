@@ -2,41 +2,67 @@
 
 #include <algorithm>
 
-AudioAhead::AudioAhead(int rate) : audio_(rate), musicStartDelay_(audio_.MusicStartDelay()) {
-    mixer_ = std::thread([this] { Mix(); });
+namespace {
+// The fewest ticks mixed ahead: enough to ride out a slow frame.
+constexpr std::size_t Depth = 8;
+}  // namespace
+
+AudioAhead::AudioAhead(int rate) {
+    segments_.resize(1 + TuneRestarts.size());
+    segments_[0].Audio = std::make_unique<LockstepAudio>(rate);
+    musicStartDelay_ = segments_[0].Audio->MusicStartDelay();
+    capacity_ = Depth;
+    for (std::size_t i = 1; i < segments_.size(); ++i) {
+        Segment& segment = segments_[i];
+        segment.Audio = std::make_unique<LockstepAudio>(rate);
+        segment.Restart = TuneRestarts[i - 1];
+        segment.FirstTick = segment.Audio->FirstTickFrom(segment.Restart->SameFrom);
+        Segment& before = segments_[i - 1];
+        before.EndTick = segment.FirstTick;
+        capacity_ = std::max(capacity_, static_cast<std::size_t>(before.EndTick - before.FirstTick));
+    }
+    try {
+        for (Segment& segment : segments_) segment.Mixer = std::thread([this, &segment] { Mix(segment); });
+    } catch (...) {
+        StopMixing();  // a thread that could not start leaves none behind
+        throw;
+    }
 }
 
-AudioAhead::~AudioAhead() {
+AudioAhead::~AudioAhead() { StopMixing(); }
+
+void AudioAhead::StopMixing() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     changed_.notify_all();
-    mixer_.join();
+    for (Segment& segment : segments_) {
+        if (segment.Mixer.joinable()) segment.Mixer.join();
+    }
 }
 
-void AudioAhead::Mix() {
+void AudioAhead::Mix(Segment& segment) {
     try {
-        for (std::int64_t tick = 0;; ++tick) {
+        if (segment.Restart) segment.Audio->TakeOver(*segment.Restart);
+        for (std::int32_t tick = segment.FirstTick; tick < segment.EndTick; ++tick) {
             {
-                // The slot of the tick handed out last is still being read.
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stopping_ || tick - taken_ < Depth - 1; });
+                changed_.wait(lock, [&] { return stopping_ || segment.Ready.size() < capacity_; });
                 if (stopping_) return;
             }
-            const std::span<const std::int16_t> samples = audio_.RenderTick(static_cast<std::int32_t>(tick));
-            std::vector<std::int16_t>& slot = slots_[static_cast<std::size_t>(tick % Depth)];
-            slot.assign(samples.begin(), samples.end());
+            const std::span<const std::int16_t> samples = segment.Audio->RenderTick(tick);
+            std::vector<std::int16_t> mixed(samples.begin(), samples.end());
             {
                 const std::lock_guard lock(mutex_);
-                mixed_ = tick + 1;
+                segment.Ready.push_back(std::move(mixed));
             }
             changed_.notify_all();
         }
     } catch (...) {
         {
             const std::lock_guard lock(mutex_);
-            error_ = std::current_exception();
+            segment.Error = std::current_exception();
         }
         changed_.notify_all();
     }
@@ -44,11 +70,14 @@ void AudioAhead::Mix() {
 
 std::span<const std::int16_t> AudioAhead::NextTick() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return mixed_ > taken_ || error_ != nullptr; });
-    if (mixed_ <= taken_) std::rethrow_exception(error_);
-    const std::vector<std::int16_t>& slot = slots_[static_cast<std::size_t>(taken_ % Depth)];
+    if (taken_ == segments_[current_].EndTick) ++current_;
+    Segment& segment = segments_[current_];
+    changed_.wait(lock, [&] { return !segment.Ready.empty() || segment.Error != nullptr; });
+    if (segment.Ready.empty()) std::rethrow_exception(segment.Error);
+    handedOut_ = std::move(segment.Ready.front());
+    segment.Ready.pop_front();
     ++taken_;
     lock.unlock();
     changed_.notify_all();
-    return slot;
+    return handedOut_;
 }

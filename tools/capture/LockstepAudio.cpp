@@ -26,6 +26,23 @@ std::int64_t LockstepAudio::MusicStartDelay() const {
     return (2 * std::int64_t{MusicStartTick} * MusicMixRate + rate_) / (2 * std::int64_t{rate_});
 }
 
+std::int32_t LockstepAudio::FirstTickFrom(std::int64_t frame) const {
+    // A tick lasts more than a frame and its start is rounded by at most half a frame, so no
+    // tick before this estimate starts late enough.
+    auto tick = static_cast<std::int32_t>(MusicStartTick + frame * rate_ / MusicMixRate);
+    while (SamplePosition(tick) < frame) ++tick;
+    return tick;
+}
+
+std::int32_t LockstepAudio::TakeOver(const TuneRestart& restart) {
+    if (!player_->SetPosition(restart.Position)) throw std::runtime_error("the tune has no position to restart at");
+    const std::int32_t tick = FirstTickFrom(restart.SameFrom);
+    const auto unheard = static_cast<std::size_t>(SamplePosition(tick) - restart.PositionFrame);
+    buffer_.resize(unheard * 2);
+    player_->Mix(buffer_.data(), unheard);
+    return tick;
+}
+
 std::span<const std::int16_t> LockstepAudio::RenderTick(std::int32_t tick) {
     if (tick < MusicStartTick) return {};
     const auto frames = static_cast<std::size_t>(SamplePosition(tick + 1) - SamplePosition(tick));

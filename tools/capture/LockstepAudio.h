@@ -3,6 +3,8 @@
 // point (direct calls, no sound device, no real time) instead of the library's exports.
 #pragma once
 
+#include "TuneRestarts.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,6 +22,14 @@ public:
 
     // Sample frames from tick 0's time to the music start: where the music begins in a video.
     std::int64_t MusicStartDelay() const;
+
+    // The first tick whose music begins at or after the given sample frame of the tune.
+    std::int32_t FirstTickFrom(std::int64_t frame) const;
+
+    // Puts the player at restart and mixes on, unheard, to the start of the first tick from
+    // restart.SameFrom, which it returns: from that tick on, RenderTick gives what it would give
+    // had the tune played from its start. Raises std::runtime_error when the tune has no such position.
+    std::int32_t TakeOver(const TuneRestart& restart);
 
     // The music for the whole duration of the tick, interleaved stereo; empty before the music starts.
     std::span<const std::int16_t> RenderTick(std::int32_t tick);

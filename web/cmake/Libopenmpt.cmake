@@ -19,8 +19,8 @@ endif()
 
 add_library(openmpt STATIC ${libopenmpt_sources})
 target_compile_definitions(openmpt PRIVATE LIBOPENMPT_BUILD)
-# Its own code, not ours: built as its authors build it, without our warning flags.
-target_compile_options(openmpt PRIVATE -w)
+# Its own code, not ours: built as its authors build it, without our warning flags, and for size.
+target_compile_options(openmpt PRIVATE -Os -w)
 target_include_directories(openmpt
   PRIVATE "${LIBOPENMPT_SOURCE_DIR}/build/svn_version" "${LIBOPENMPT_SOURCE_DIR}/src" "${LIBOPENMPT_SOURCE_DIR}/common"
   PUBLIC "${LIBOPENMPT_SOURCE_DIR}")

@@ -6,8 +6,8 @@ mergeInto(LibraryManager.library, {
   velmora_page_cursor: function (visible) {
     Module.page.cursor(visible !== 0);
   },
-  velmora_page_present: function (rgba, width, height) {
-    Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  velmora_page_present: function (rgba, width, height, firstRow, rows) {
+    Module.page.present(HEAPU8.buffer, rgba, width, height, firstRow, rows);
   },
   velmora_page_error: function (title, text) {
     Module.page.error(UTF8ToString(title), UTF8ToString(text));

@@ -12,7 +12,6 @@
   const stage = $('#stage');
   const canvas = $('#screen');
   const context = canvas.getContext('2d');
-  const image = context.createImageData(FrameWidth, FrameHeight);
   const params = new URLSearchParams(location.search);
   const audio = new AudioFeed();
   const setState = (state) => { document.body.dataset.state = state; };
@@ -20,14 +19,22 @@
   let module = null;
   let running = false; // a live run is on: the page drives the loop
   let texts = null; // the chosen text file's bytes
+  let image = null; // the intro's RGBA frame in its own memory, as the canvas takes it
+  let repaint = true; // the canvas lacks the frame's unchanged rows: put the whole frame next
   const tickTimes = []; // [tick, ms] when each of the first ticks of a live run was done
 
   const hooks = {
     title: (caption) => { document.title = caption; },
     cursor: (visible) => { canvas.style.cursor = visible ? '' : 'none'; },
-    present: (rgba) => {
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+    // The frame is read where the intro keeps it, without a copy; only its changed rows are put.
+    // Its memory moves when it grows, so the view is made anew then.
+    present: (memory, rgba, width, height, firstRow, rows) => {
+      if (image?.data.buffer !== memory || image.data.byteOffset !== rgba) {
+        image = new ImageData(new Uint8ClampedArray(memory, rgba, width * height * 4), width, height);
+      }
+      if (repaint) context.putImageData(image, 0, 0);
+      else if (rows > 0) context.putImageData(image, 0, 0, 0, firstRow, width, rows);
+      repaint = false;
     },
     error: (title, text) => {
       $('#error h2').textContent = title;
@@ -52,6 +59,7 @@
   function clearScreen() {
     context.fillStyle = '#000';
     context.fillRect(0, 0, FrameWidth, FrameHeight);
+    repaint = true;
   }
 
   // Starts the intro: live (rate 0, driven by animation frames) or stepped at rate ticks per
@@ -173,6 +181,8 @@
     if (running) module._velmora_activate(document.hidden ? 0 : 1);
   });
 
+  // A canvas the browser dropped to save memory comes back blank.
+  canvas.addEventListener('contextrestored', () => { repaint = true; });
   window.addEventListener('resize', fitScreen);
   fitScreen();
   clearScreen();

@@ -1,16 +1,16 @@
 #include "platform/CanvasScreen.h"
 
-#include "platform/DXDraw.h"
+#include "platform/RgbaRows.h"
 
-#include <array>
-#include <cstring>
-#include <memory>
+#include <algorithm>
 
 // Provided by the page (page/library.js).
 extern "C" {
 void velmora_page_title(const char* caption);
 void velmora_page_cursor(int visible);
-void velmora_page_present(const std::uint8_t* rgba, int width, int height);
+// The frame at rgba: its rows from firstRow on, rows of them, changed since the last one; the
+// others are as presented before.
+void velmora_page_present(const std::uint8_t* rgba, int width, int height, int firstRow, int rows);
 void velmora_page_error(const char* title, const char* text);
 }
 
@@ -29,37 +29,33 @@ std::optional<ScreenEvent> CanvasScreen::NextEvent(std::int64_t /*timeoutMicros*
 
 void CanvasScreen::Clear() {
     events_.clear();
+    shown_.clear();
     rgba_.clear();
 }
 
-namespace {
-
-// Every RGB565 value's four RGBA bytes as one word, worked out once: a pixel then costs a
-// lookup and a store. The widening is the one the capture's PNGs use, so the canvas shows
-// exactly what they show.
-const std::array<std::uint32_t, 65536>& RgbaWords() {
-    static const auto words = [] {
-        auto table = std::make_unique<std::array<std::uint32_t, 65536>>();
-        for (std::uint32_t pixel = 0; pixel < table->size(); ++pixel) {
-            const TColor color = TDirectDrawSurface::ColorOf(pixel);
-            const std::uint8_t bytes[4] = {RedOf(color), GreenOf(color), BlueOf(color), 0xFF};
-            std::memcpy(&(*table)[pixel], bytes, sizeof bytes);
-        }
-        return table;
-    }();
-    return *words;
-}
-
-}  // namespace
-
+// Only the rows that differ from the frame shown before are widened and put on the canvas: most
+// of the screen stands still from one frame to the next, and widening and putting pixels are
+// what a frame costs in the page.
 bool CanvasScreen::Present(const std::uint16_t* pixels, int width, int height, bool /*waitVBlank*/) {
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    rgba_.resize(count * 4);
-    const std::array<std::uint32_t, 65536>& words = RgbaWords();
-    std::uint8_t* out = rgba_.data();
-    for (std::size_t i = 0; i < count; ++i) std::memcpy(out + 4 * i, &words[pixels[i]], 4);
+    const auto rowPixels = static_cast<std::size_t>(width);
+    const std::size_t count = rowPixels * static_cast<std::size_t>(height);
+    const bool whole = shown_.size() != count;
+    if (whole) {
+        shown_.resize(count);
+        rgba_.resize(count * 4);
+    }
+    int firstRow = height;
+    int lastRow = -1;
+    for (int row = 0; row < height; ++row) {
+        const std::size_t offset = static_cast<std::size_t>(row) * rowPixels;
+        if (!whole && SameRow(pixels + offset, shown_.data() + offset, rowPixels)) continue;
+        std::copy_n(pixels + offset, rowPixels, shown_.data() + offset);
+        WidenToRgba(pixels + offset, rgba_.data() + 4 * offset, rowPixels);
+        firstRow = std::min(firstRow, row);
+        lastRow = row;
+    }
     // The browser shows the canvas at its next refresh; there is no blank to wait for.
-    velmora_page_present(rgba_.data(), width, height);
+    velmora_page_present(rgba_.data(), width, height, firstRow, std::max(0, lastRow + 1 - firstRow));
     ++presentCount_;
     return true;
 }

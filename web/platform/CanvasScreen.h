@@ -1,6 +1,7 @@
-// The screen of the page: each frame goes, widened to RGBA, to a 320x240 canvas that the page
-// scales by whole pixels; keys and the page's visibility arrive through a queue. The page is the
-// intro's full screen already: it lists no modes of its own and takes the "desktop" one.
+// The screen of the page: each frame goes, widened to RGBA (only the rows that changed), to a
+// 320x240 canvas that the page scales by whole pixels; keys and the page's visibility arrive
+// through a queue. The page is the intro's full screen already: it lists no modes of its own and
+// takes the "desktop" one.
 #pragma once
 
 #include "platform/Screen.h"
@@ -36,6 +37,7 @@ public:
 
 private:
     std::deque<ScreenEvent> events_;
+    std::vector<std::uint16_t> shown_;  // the frame last handed to the canvas, as presented
     std::vector<std::uint8_t> rgba_;
     int presentCount_ = 0;
 };
