@@ -19,6 +19,10 @@ using namespace std::chrono_literals;
 // ms) / 2, which left 26 ms of 4,096 frames, and a busy machine underran that. 8,192 frames
 // leave 73 ms there. The start does not pay for the size, as the first buffer waits for the music.
 constexpr std::int64_t BufferFrames = 8192;
+// SDL's PipeWire driver mixes each buffer inside one period of PipeWire's graph, on the thread
+// that must answer every period: mixing 8,192 frames (about 6.5 ms) outlasts a 5 ms period and
+// that period goes out silent. 1,024 frames mix in under a millisecond.
+constexpr std::int64_t PipeWireBufferFrames = 1024;
 // Buffers the device asks for after the ramp before it may close: by then the ramp has left
 // SDL's buffer for the device's own.
 constexpr std::uint64_t BuffersAfterFade = 2;
@@ -87,6 +91,7 @@ struct SdlAudioOutput::Device {
     std::mutex mutex;
     std::condition_variable changed;
     Phase phase = Phase::Opening;
+    std::atomic<std::int64_t> bufferFrames{BufferFrames};  // as opened: the driver decides
     SDL_AudioDeviceID id = 0;
     std::string error;
 
@@ -101,6 +106,8 @@ struct SdlAudioOutput::Device {
             error = SDL_GetError();
             QuitSdlWhenUnused();
         } else {
+            if (SDL_strcmp(SDL_GetCurrentAudioDriver(), "pipewire") == 0) wanted.samples = PipeWireBufferFrames;
+            device->bufferFrames.store(wanted.samples, std::memory_order_release);
             // No allowed changes: SDL converts to whatever the device wants, the mixer always sees this format.
             id = SDL_OpenAudioDevice(name ? name->c_str() : nullptr, 0, &wanted, nullptr, 0);
             if (id == 0) {
@@ -137,7 +144,8 @@ SdlAudioOutput::SdlAudioOutput(MusicPlayer& player, std::int32_t sampleRate)
       lastFill_(std::chrono::steady_clock::now().time_since_epoch().count()) {}
 
 std::chrono::nanoseconds SdlAudioOutput::Buffers(std::int64_t count) const {
-    return std::chrono::nanoseconds(count * BufferFrames * 1'000'000'000 / sampleRate_);
+    return std::chrono::nanoseconds(count * device_->bufferFrames.load(std::memory_order_acquire) * 1'000'000'000 /
+                                    sampleRate_);
 }
 
 bool SdlAudioOutput::TakingSound() const {
