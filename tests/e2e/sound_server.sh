@@ -24,14 +24,10 @@ renice -n -10 -p "${E2E_PIDS[0]}" >/dev/null 2>&1 || true
 
 if [ "$server" = pipewire ]; then
     e2e_start_pipewire pipewire
-    # SDL's own choice (its PulseAudio driver, through pipewire-pulse), and that driver named.
-    # Not SDL's PipeWire driver: SDL 2.26 mixes on PipeWire's ordinary-priority loop thread, and
-    # misses whole periods of the graph (5-20 ms gaps, even on an idle machine) whatever the
-    # buffer size, the recorder's period or that thread's priority. PipeWire's own pw-cat misses
-    # them just as often here: a client fed from an ordinary thread must answer every period,
-    # and the recorder sets the period to 5 ms. pipewire-pulse instead holds 72 ms of the stream
-    # and feeds the graph from its real-time thread.
-    drivers=("" pulseaudio)
+    # SDL's own choice (its PulseAudio driver, through pipewire-pulse), that driver named, and
+    # SDL's PipeWire driver, which a user may name. That one mixes inside a period of the graph,
+    # and the recorder sets the period to 5 ms: the shortest a desktop's graph runs at.
+    drivers=("" pulseaudio pipewire)
     for loop in 1 2; do
         (while :; do :; done) &
         E2E_PIDS+=($!)
