@@ -124,6 +124,10 @@ struct SdlAudioOutput::Device {
         device->id = id;
         device->error = error;
         device->phase = id != 0 ? Phase::Open : Phase::Refused;
+        lock.unlock();
+        // Started at once, before SDL's audio thread comes round to sending silence for a device
+        // still paused; and with the lock let go, as starting waits for a buffer SDL is filling,
+        // whose wait for the music must not keep the owner from hearing of the open.
         if (id != 0) SDL_PauseAudioDevice(id, 0);
         device->changed.notify_all();
     }
@@ -225,10 +229,10 @@ SdlAudioOutput::~SdlAudioOutput() {
         return;
     }
     lock.unlock();
-    opener_.join();  // done with the device: only its return is left
+    closing_.store(true, std::memory_order_release);  // a first buffer waiting for the music waits no more
+    opener_.join();  // done with the device: at most its start is left
     if (device_->phase != Device::Phase::Open) return;  // refused: the audio was given back already
     const auto closeWait = TakingSound() ? CloseWait : Buffers(1);
-    closing_.store(true, std::memory_order_release);  // a first buffer waiting for the music waits no more
     // From here on the callback never runs again, so the player may go even if closing hangs.
     SDL_PauseAudioDevice(device_->id, 1);
     std::thread closer(Device::Close, device_, device_->id);
