@@ -17,9 +17,12 @@ using namespace std::chrono_literals;
 // 186 ms at 44.1 kHz. Through the PulseAudio protocol SDL asks for one buffer of latency and
 // the server keeps only part of it in hand: PulseAudio half of it, pipewire-pulse (buffer - 40
 // ms) / 2, which left 26 ms of 4,096 frames, and a busy machine underran that. 8,192 frames
-// leave 73 ms there. The price is a later start: the music is heard about 170 ms after the
-// device is asked for, against about 90 ms with 4,096 frames.
+// leave 73 ms there. The start does not pay for the size, as the first buffer waits for the music.
 constexpr std::int64_t BufferFrames = 8192;
+// SDL's PipeWire driver mixes each buffer inside one period of PipeWire's graph, on the thread
+// that must answer every period: mixing 8,192 frames (about 6.5 ms) outlasts a 5 ms period and
+// that period goes out silent. 1,024 frames mix in under a millisecond.
+constexpr std::int64_t PipeWireBufferFrames = 1024;
 // Buffers the device asks for after the ramp before it may close: by then the ramp has left
 // SDL's buffer for the device's own.
 constexpr std::uint64_t BuffersAfterFade = 2;
@@ -29,6 +32,13 @@ constexpr std::int64_t BuffersOfSilence = 2;
 // A sound server that answers at all opens a stream within a few milliseconds, even on a busy
 // machine; the wait only decides whether a refusal can still be told to the caller.
 constexpr auto OpenWait = 100ms;
+// The device asks for its first buffer as soon as it opens, a moment before its owner has loaded
+// the music and started it. A buffer of silence handed over then would stand in the server's
+// queue ahead of the tune and delay it by that buffer's length; so the first buffer waits for
+// the music this long at most (an owner that opens early and plays late gets silence, as before).
+// SDL itself still sends a buffer of silence now and then: when its audio thread comes round
+// before the device it opened paused has been started (about one open in ten here).
+constexpr auto MusicStartWait = 1s;
 // A device that answers lets go within about three buffers (SDL's dummy output: 550 ms); a server
 // that has stopped never does. One that has stopped taking sound is given a buffer's length more.
 constexpr auto CloseWait = 1s;
@@ -81,6 +91,7 @@ struct SdlAudioOutput::Device {
     std::mutex mutex;
     std::condition_variable changed;
     Phase phase = Phase::Opening;
+    std::atomic<std::int64_t> bufferFrames{BufferFrames};  // as opened: the driver decides
     SDL_AudioDeviceID id = 0;
     std::string error;
 
@@ -95,6 +106,8 @@ struct SdlAudioOutput::Device {
             error = SDL_GetError();
             QuitSdlWhenUnused();
         } else {
+            if (SDL_strcmp(SDL_GetCurrentAudioDriver(), "pipewire") == 0) wanted.samples = PipeWireBufferFrames;
+            device->bufferFrames.store(wanted.samples, std::memory_order_release);
             // No allowed changes: SDL converts to whatever the device wants, the mixer always sees this format.
             id = SDL_OpenAudioDevice(name ? name->c_str() : nullptr, 0, &wanted, nullptr, 0);
             if (id == 0) {
@@ -111,6 +124,10 @@ struct SdlAudioOutput::Device {
         device->id = id;
         device->error = error;
         device->phase = id != 0 ? Phase::Open : Phase::Refused;
+        lock.unlock();
+        // Started at once, before SDL's audio thread comes round to sending silence for a device
+        // still paused; and with the lock let go, as starting waits for a buffer SDL is filling,
+        // whose wait for the music must not keep the owner from hearing of the open.
         if (id != 0) SDL_PauseAudioDevice(id, 0);
         device->changed.notify_all();
     }
@@ -131,7 +148,8 @@ SdlAudioOutput::SdlAudioOutput(MusicPlayer& player, std::int32_t sampleRate)
       lastFill_(std::chrono::steady_clock::now().time_since_epoch().count()) {}
 
 std::chrono::nanoseconds SdlAudioOutput::Buffers(std::int64_t count) const {
-    return std::chrono::nanoseconds(count * BufferFrames * 1'000'000'000 / sampleRate_);
+    return std::chrono::nanoseconds(count * device_->bufferFrames.load(std::memory_order_acquire) * 1'000'000'000 /
+                                    sampleRate_);
 }
 
 bool SdlAudioOutput::TakingSound() const {
@@ -143,10 +161,19 @@ bool SdlAudioOutput::TakingSound() const {
 // SDL calls this on its audio thread; nothing may throw across it.
 void SdlAudioOutput::FillBuffer(void* userdata, Uint8* stream, int length) noexcept {
     auto* output = static_cast<SdlAudioOutput*>(userdata);
+    if (output->buffersFilled_.load(std::memory_order_acquire) == 0) output->AwaitMusic();
     output->FeedBlock(reinterpret_cast<std::int16_t*>(stream),
                       static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t)));
     output->lastFill_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
     output->buffersFilled_.fetch_add(1, std::memory_order_release);
+}
+
+void SdlAudioOutput::AwaitMusic() const {
+    const auto giveUp = std::chrono::steady_clock::now() + MusicStartWait;
+    while (player_.State() != BASSMOD_PLAYING && !closing_.load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(1ms);
+    }
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int32_t sampleRate, MusicPlayer& player,
@@ -202,7 +229,8 @@ SdlAudioOutput::~SdlAudioOutput() {
         return;
     }
     lock.unlock();
-    opener_.join();  // done with the device: only its return is left
+    closing_.store(true, std::memory_order_release);  // a first buffer waiting for the music waits no more
+    opener_.join();  // done with the device: at most its start is left
     if (device_->phase != Device::Phase::Open) return;  // refused: the audio was given back already
     const auto closeWait = TakingSound() ? CloseWait : Buffers(1);
     // From here on the callback never runs again, so the player may go even if closing hangs.

@@ -30,9 +30,11 @@ private:
     static void FillBuffer(void* userdata, std::uint8_t* stream, int length) noexcept;
     std::chrono::nanoseconds Buffers(std::int64_t count) const;  // the time count buffers play
     bool TakingSound() const;  // whether the device has asked for a buffer lately
+    void AwaitMusic() const;   // holds the device's first buffer until the music plays
 
     std::shared_ptr<Device> device_;
     std::thread opener_;
     std::atomic<std::uint64_t> buffersFilled_{0};
+    std::atomic<bool> closing_{false};
     std::atomic<std::chrono::steady_clock::rep> lastFill_;  // when the device last asked for a buffer
 };

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The intro's sound through a real sound server, as on a desktop: a private PulseAudio, or a
 # private PipeWire on a machine kept busy by two loops as a desktop often is, with a null sink
-# whose monitor parec records. The intro plays with SDL's own choice of output. The music must
-# be there under the name "velmora", start when tick 100 is shown (within one audio buffer plus
-# the server's latency), play without dropouts and have the level of the capture's WAV.
+# whose monitor parec records. The intro plays with SDL's own choice of output, and on PipeWire
+# with each of SDL's drivers for it named as a user would. The music must
+# be there under the name "velmora", start when tick 100 is shown (within 100 ms), play without
+# dropouts and have the level of the capture's WAV.
 # Usage: sound_server.sh pulseaudio|pipewire INTRO CAPTURE SOUND_PROBE
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sound_servers.sh"
@@ -11,7 +12,7 @@ server=$1
 intro=$(realpath "$2")
 capture=$(realpath "$3")
 probe=$(realpath "$4")
-buffer_ms=185.8  # the music library's 8,192 frames at 44.1 kHz
+start_ms=100  # how late after tick 100 the music may be heard
 
 e2e_start_display 320x240x24
 cd "$E2E_WORK"
@@ -22,20 +23,21 @@ renice -n -10 -p "${E2E_PIDS[0]}" >/dev/null 2>&1 || true
 # The reference: the same tune as the capture renders it, from tick 100 on.
 "$capture" --frames 1000 --wav reference.wav --quiet
 
+# Drivers heard on a quiet machine, then on a busy one (empty: SDL's own choice).
+quiet_drivers=()
+busy_drivers=()
 if [ "$server" = pipewire ]; then
     e2e_start_pipewire pipewire
+    # SDL's PipeWire driver, which a user may name, mixes inside a period of the graph, and the
+    # recorder sets the period to 5 ms: the shortest a desktop's graph runs at. Like any client
+    # fed from an ordinary thread (PipeWire's own pw-cat too), it still misses a period now and
+    # then when two loops compete with it, so it is heard on the quiet machine only.
+    quiet_drivers=(pipewire)
     # SDL's own choice (its PulseAudio driver, through pipewire-pulse), and that driver named.
-    # Not SDL's PipeWire driver: SDL 2.26 mixes on PipeWire's ordinary-priority loop thread, and
-    # misses whole periods of the graph (5-20 ms gaps, even on an idle machine) whatever the
-    # buffer size, the recorder's period or that thread's priority.
-    drivers=("" pulseaudio)
-    for loop in 1 2; do
-        (while :; do :; done) &
-        E2E_PIDS+=($!)
-    done
+    busy_drivers=("" pulseaudio)
 else
     e2e_start_pulseaudio pulseaudio
-    drivers=("")
+    quiet_drivers=("")
 fi
 
 value() { sed -n "s/^$1=//p" "$2"; }
@@ -77,15 +79,17 @@ listen() {
     wait "$probe_pid" || e2e_fail "probe: $(cat "probe-$run.err")"
     sed "s/^/run $run: /" "$out"
 
-    local delay tick limit
+    local delay tick earliest
     delay=$(value delay_ms "$out")
     tick=$(value tick_ms "$out")
-    limit=$(awk -v b="$buffer_ms" -v s="$SERVER_US" -v t="$tick" 'BEGIN { print b + s / 1000 + t }')
-    echo "run $run: SDL_AUDIODRIVER=${driver:-(unset)}: server latency $((SERVER_US / 1000)) ms; tick 100 to the first audible sample $delay ms (limit $limit ms)"
+    # Tick 100 is dated from the band's frames to within a tick. A sink mixes ahead of time by up
+    # to the server's latency and its monitor hands that on at once, so the recording can date
+    # the music early by as much.
+    earliest=$(awk -v s="$SERVER_US" -v t="$tick" 'BEGIN { print -(s / 1000 + t) }')
+    echo "run $run: SDL_AUDIODRIVER=${driver:-(unset)}: server latency $((SERVER_US / 1000)) ms; tick 100 to the first audible sample $delay ms (allowed $earliest to $start_ms ms)"
     FAULT=""
     [ "$NAMES" = "velmora " ] || FAULT="the stream is named $NAMES in the mixer, not velmora"
-    # Tick 100 is dated from the band's frames to within a tick.
-    awk -v d="$delay" -v t="$tick" -v l="$limit" 'BEGIN { exit !(d >= -t && d <= l) }' ||
+    awk -v d="$delay" -v e="$earliest" -v l="$start_ms" 'BEGIN { exit !(d >= e && d <= l) }' ||
         FAULT="the music does not start with tick 100: $delay ms"
     awk -v m="$(value music_ms "$out")" 'BEGIN { exit !(m > 4000) }' ||
         FAULT="only $(value music_ms "$out") ms of music"
@@ -95,15 +99,27 @@ listen() {
         FAULT="level $(value level_db "$out") dB against the capture's WAV"
 }
 
-# Seven people's builds on two cores can starve any process for tens of milliseconds; a fault
-# of the intro's own shows in every run, so a second run decides.
-for driver in "${drivers[@]}"; do
-    name=${driver:-default}
-    listen "$name-1" "$driver"
+# Seven people's builds on two cores can starve any process for tens of milliseconds, and now
+# and then SDL's audio thread sends a buffer of silence before the device is even started (the
+# music is then a buffer late); a fault of the intro's own shows in every run, so a second run
+# decides.
+# Usage: listen_to DRIVER
+listen_to() {
+    local name=${1:-default}
+    listen "$name-1" "$1"
     if [ -n "$FAULT" ]; then
         echo "run $name-1: $FAULT; listening again"
-        listen "$name-2" "$driver"
+        listen "$name-2" "$1"
         [ -z "$FAULT" ] || e2e_fail "$FAULT"
     fi
-done
+}
+
+for driver in "${quiet_drivers[@]}"; do listen_to "$driver"; done
+if [ ${#busy_drivers[@]} -gt 0 ]; then
+    for loop in 1 2; do
+        (while :; do :; done) &
+        E2E_PIDS+=($!)
+    done
+    for driver in "${busy_drivers[@]}"; do listen_to "$driver"; done
+fi
 echo "$server end-to-end: ok"

@@ -17,6 +17,19 @@
 
 namespace {
 
+constexpr std::size_t FramesPerMs = 44;
+
+// Per stereo frame of a 16-bit recording, the louder side.
+std::vector<int> FrameLevels(const std::vector<std::uint8_t>& bytes) {
+    std::vector<int> level(bytes.size() / 4);
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const auto left = static_cast<std::int16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);
+        const auto right = static_cast<std::int16_t>(bytes[4 * i + 2] | bytes[4 * i + 3] << 8);
+        level[i] = std::max(std::abs(int{left}), std::abs(int{right}));
+    }
+    return level;
+}
+
 class MusicLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -137,17 +150,11 @@ TEST_F(MusicLibraryTest, StoppingRampsTheSoundDownInsteadOfCuttingIt) {
     BASSMOD_MusicFree();  // as the player stops: the module first, then the output
     BASSMOD_Free();
 
-    const std::vector<std::uint8_t> bytes = ReadBytes(recording);
-    std::vector<int> level(bytes.size() / 4);  // per stereo frame, the louder side
-    for (std::size_t i = 0; i < level.size(); ++i) {
-        const auto left = static_cast<std::int16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);
-        const auto right = static_cast<std::int16_t>(bytes[4 * i + 2] | bytes[4 * i + 3] << 8);
-        level[i] = std::max(std::abs(int{left}), std::abs(int{right}));
-    }
+    const std::vector<int> level = FrameLevels(ReadBytes(recording));
     const auto lastSound = std::find_if(level.rbegin(), level.rend(), [](int l) { return l != 0; });
     ASSERT_NE(lastSound, level.rend()) << "nothing was played";
     const std::size_t end = static_cast<std::size_t>(level.rend() - lastSound);  // first frame of the silence
-    constexpr std::size_t ms = 44;
+    constexpr std::size_t ms = FramesPerMs;
     ASSERT_GT(end, 100 * ms);
     const auto peak = [&](std::size_t from, std::size_t to) {
         return *std::max_element(level.begin() + static_cast<std::ptrdiff_t>(from),
@@ -156,6 +163,26 @@ TEST_F(MusicLibraryTest, StoppingRampsTheSoundDownInsteadOfCuttingIt) {
     const int playing = peak(end - 60 * ms, end - 20 * ms);
     EXPECT_GT(playing, 1000) << "the tune sounded until just before the stop";
     EXPECT_LT(peak(end - 2 * ms, end), playing / 5) << "the last samples before the silence approach zero";
+}
+
+// The intro opens the output a moment before it has loaded and started the tune. A buffer of
+// silence handed to the device then would stand in the sound server's queue ahead of the music.
+TEST_F(MusicLibraryTest, TheOutputsFirstBufferBeginsWithTheMusic) {
+    const std::string recording = scratch.Path() + "/output.raw";
+    const ScopedEnv disk("SDL_AUDIODRIVER", "disk");
+    const ScopedEnv file("SDL_DISKAUDIOFILE", recording);
+    ASSERT_NE(BASSMOD_Init(-1, 44100, 0), 0) << BASSMOD_ErrorGetCode();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the tune is loaded meanwhile
+    ASSERT_NE(LoadModule(), 0);
+    ASSERT_NE(BASSMOD_MusicPlay(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    BASSMOD_Free();
+
+    const std::vector<int> level = FrameLevels(ReadBytes(recording));
+    const auto firstSound = std::find_if(level.begin(), level.end(), [](int l) { return l != 0; });
+    ASSERT_NE(firstSound, level.end()) << "nothing was played";
+    EXPECT_LT(static_cast<std::size_t>(firstSound - level.begin()), 5 * FramesPerMs)
+        << "silence went out ahead of the music";
 }
 
 TEST_F(MusicLibraryTest, NoAudioDeviceMakesInitFail) {
