@@ -85,6 +85,9 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     } else if (outputOpen) {
         Report("no music: the tune cannot be loaded from " + FModuleFile + " (" +
                (tune.Valid() ? TuneLoadError(BASSMOD_ErrorGetCode()) : std::string("it cannot be opened")) + ")");
+        // Ours: an output with nothing to play is closed at once rather than kept streaming
+        // silence until the intro ends, as the stop only frees a tune that plays.
+        BASSMOD_Free();
     }
     return FActive;
 }

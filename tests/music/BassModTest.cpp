@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"GetVersion", "Init(-1,44100,0)", "ErrorGetCode", "Free", "LOAD", "MusicPlay"},
                      true,
                      "no sound: the sound output cannot be opened (the music library's error 0)"},
-        SequenceCase{"stub_load_fails", {"GetVersion", "Init(-1,44100,0)", "LOAD", "ErrorGetCode"}, false,
+        SequenceCase{"stub_load_fails", {"GetVersion", "Init(-1,44100,0)", "LOAD", "ErrorGetCode", "Free"}, false,
                      "no music: the tune cannot be loaded from "},
         SequenceCase{"stub_missing_one", {}, false,
                      "no music: the music library cannot be loaded from "}),
