@@ -59,6 +59,11 @@ DisplayMode ModeOf(const SDL_DisplayMode& mode) {
 }  // namespace
 
 SdlScreen::SdlScreen() {
+    // Ours: on Wayland, no libdecor for window decorations. The intro shows full screen, and
+    // Debian 12's libdecor spins forever in its dispatch when the compositor goes away at the
+    // wrong moment, so the intro never hears of it and burns a core. A user's own
+    // SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR still wins.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw Exception(std::string("no display available (") + SDL_GetError() + ")");

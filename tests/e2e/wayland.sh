@@ -71,7 +71,8 @@ e2e_wait_intro 1
 [ ! -s intro.err ] || e2e_fail "stderr: $(cat intro.err)"
 [ -z "$(ls -A tmp)" ] || e2e_fail "Escape: left behind: $(ls -R tmp)"
 
-# The compositor goes away under the intro.
+# The compositor goes away under the intro (killed just after tick 100, which once caught
+# libdecor spinning in its dispatch; the intro does without it).
 start_intro
 kill -KILL "$WESTON_PID"
 started=$SECONDS
