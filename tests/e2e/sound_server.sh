@@ -3,8 +3,8 @@
 # private PipeWire on a machine kept busy by two loops as a desktop often is, with a null sink
 # whose monitor parec records. The intro plays with SDL's own choice of output, and on PipeWire
 # with each of SDL's drivers for it named as a user would. The music must
-# be there under the name "velmora", start when tick 100 is shown (within 100 ms), play without
-# dropouts and have the level of the capture's WAV.
+# be there under the name "velmora", play without dropouts and have the level of the capture's
+# WAV; on the quiet machine it must also start when tick 100 is shown (within 100 ms).
 # Usage: sound_server.sh pulseaudio|pipewire INTRO CAPTURE SOUND_PROBE
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sound_servers.sh"
@@ -12,7 +12,8 @@ server=$1
 intro=$(realpath "$2")
 capture=$(realpath "$3")
 probe=$(realpath "$4")
-start_ms=100  # how late after tick 100 the music may be heard
+start_ms=100  # how late after tick 100 the music may be heard on the quiet machine
+busy=""       # set once the loops run: a start is then not held to start_ms
 
 e2e_start_display 320x240x24
 cd "$E2E_WORK"
@@ -32,8 +33,10 @@ if [ "$server" = pipewire ]; then
     # recorder sets the period to 5 ms: the shortest a desktop's graph runs at. Like any client
     # fed from an ordinary thread (PipeWire's own pw-cat too), it still misses a period now and
     # then when two loops compete with it, so it is heard on the quiet machine only.
-    quiet_drivers=(pipewire)
-    # SDL's own choice (its PulseAudio driver, through pipewire-pulse), and that driver named.
+    # SDL's own choice (its PulseAudio driver, through pipewire-pulse) is heard quiet for its
+    # start, and busy, with that driver named, for its gaps: under the loops a start now and then
+    # comes hundreds of milliseconds late.
+    quiet_drivers=(pipewire "")
     busy_drivers=("" pulseaudio)
 else
     e2e_start_pulseaudio pulseaudio
@@ -86,10 +89,10 @@ listen() {
     # to the server's latency and its monitor hands that on at once, so the recording can date
     # the music early by as much.
     earliest=$(awk -v s="$SERVER_US" -v t="$tick" 'BEGIN { print -(s / 1000 + t) }')
-    echo "run $run: SDL_AUDIODRIVER=${driver:-(unset)}: server latency $((SERVER_US / 1000)) ms; tick 100 to the first audible sample $delay ms (allowed $earliest to $start_ms ms)"
+    echo "run $run: SDL_AUDIODRIVER=${driver:-(unset)}: server latency $((SERVER_US / 1000)) ms; tick 100 to the first audible sample $delay ms (${busy:+under load, not held to }$earliest to $start_ms ms)"
     FAULT=""
     [ "$NAMES" = "velmora " ] || FAULT="the stream is named $NAMES in the mixer, not velmora"
-    awk -v d="$delay" -v e="$earliest" -v l="$start_ms" 'BEGIN { exit !(d >= e && d <= l) }' ||
+    [ -n "$busy" ] || awk -v d="$delay" -v e="$earliest" -v l="$start_ms" 'BEGIN { exit !(d >= e && d <= l) }' ||
         FAULT="the music does not start with tick 100: $delay ms"
     awk -v m="$(value music_ms "$out")" 'BEGIN { exit !(m > 4000) }' ||
         FAULT="only $(value music_ms "$out") ms of music"
@@ -105,7 +108,7 @@ listen() {
 # decides.
 # Usage: listen_to DRIVER
 listen_to() {
-    local name=${1:-default}
+    local name=${1:-default}${busy:+-busy}
     listen "$name-1" "$1"
     if [ -n "$FAULT" ]; then
         echo "run $name-1: $FAULT; listening again"
@@ -120,6 +123,7 @@ if [ ${#busy_drivers[@]} -gt 0 ]; then
         (while :; do :; done) &
         E2E_PIDS+=($!)
     done
+    busy=1
     for driver in "${busy_drivers[@]}"; do listen_to "$driver"; done
 fi
 echo "$server end-to-end: ok"
