@@ -44,7 +44,7 @@ void AudioAhead::StopMixing() {
 
 void AudioAhead::Mix(Segment& segment) {
     try {
-        if (segment.Restart) segment.Audio->TakeOver(*segment.Restart);
+        if (segment.Restart) segment.Audio->TakeOver(*segment.Restart, segment.FirstTick);
         for (std::int32_t tick = segment.FirstTick; tick < segment.EndTick; ++tick) {
             {
                 std::unique_lock lock(mutex_);

@@ -34,13 +34,11 @@ std::int32_t LockstepAudio::FirstTickFrom(std::int64_t frame) const {
     return tick;
 }
 
-std::int32_t LockstepAudio::TakeOver(const TuneRestart& restart) {
+void LockstepAudio::TakeOver(const TuneRestart& restart, std::int32_t firstTick) {
     if (!player_->SetPosition(restart.Position)) throw std::runtime_error("the tune has no position to restart at");
-    const std::int32_t tick = FirstTickFrom(restart.SameFrom);
-    const auto unheard = static_cast<std::size_t>(SamplePosition(tick) - restart.PositionFrame);
+    const auto unheard = static_cast<std::size_t>(SamplePosition(firstTick) - restart.PositionFrame);
     buffer_.resize(unheard * 2);
     player_->Mix(buffer_.data(), unheard);
-    return tick;
 }
 
 std::span<const std::int16_t> LockstepAudio::RenderTick(std::int32_t tick) {

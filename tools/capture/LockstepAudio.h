@@ -26,10 +26,10 @@ public:
     // The first tick whose music begins at or after the given sample frame of the tune.
     std::int32_t FirstTickFrom(std::int64_t frame) const;
 
-    // Puts the player at restart and mixes on, unheard, to the start of the first tick from
-    // restart.SameFrom, which it returns: from that tick on, RenderTick gives what it would give
-    // had the tune played from its start. Raises std::runtime_error when the tune has no such position.
-    std::int32_t TakeOver(const TuneRestart& restart);
+    // Puts the player at restart and mixes on, unheard, to the start of firstTick, which is
+    // FirstTickFrom(restart.SameFrom): from that tick on, RenderTick gives what it would give had
+    // the tune played from its start. Raises std::runtime_error when the tune has no such position.
+    void TakeOver(const TuneRestart& restart, std::int32_t firstTick);
 
     // The music for the whole duration of the tick, interleaved stereo; empty before the music starts.
     std::span<const std::int16_t> RenderTick(std::int32_t tick);
