@@ -1,9 +1,9 @@
 // Starting a program on Windows: CreateProcessW with the program's full path and a command line
 // quoted by the C runtime's rules, so that no shell and no search is ever involved.
-#include "ChildProcess.h"
+#include "os/ChildProcess.h"
 
 #include "CommandLine.h"
-#include "FileHandle.h"
+#include "os/FileHandle.h"
 #include "SystemError.h"
 #include "WideText.h"
 

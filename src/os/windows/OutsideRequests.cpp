@@ -2,7 +2,7 @@
 // program with a console of its parent too; and every program hears log-off and shut-down
 // through its top-level windows, so a hidden window of our own, on a thread of its own, listens
 // whatever the show's window is doing.
-#include "OutsideRequests.h"
+#include "os/OutsideRequests.h"
 
 #include <windows.h>
 

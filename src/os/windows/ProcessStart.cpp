@@ -1,4 +1,4 @@
-#include "ProcessStart.h"
+#include "os/ProcessStart.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "RegularFile.h"
+#include "os/RegularFile.h"
 
 #include "SystemError.h"
 #include "WideText.h"
@@ -11,23 +11,18 @@ RegularFile::RegularFile(const std::string& path)
     // Every sharing allowed, as a reader that takes nothing away from the file's owner.
     : file_(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {
-    if (!file_.Valid()) {
-        Fail(Failure::CannotOpen, SystemMessage(GetLastError()));
-        return;
-    }
     // Backup semantics open a folder too, so that it is refused as on POSIX: as not a file.
     BY_HANDLE_FILE_INFORMATION information{};
-    const bool described = GetFileInformationByHandle(file_.Get(), &information);
-    const std::string refusal = !described ? SystemMessage(GetLastError())
-                                : GetFileType(file_.Get()) != FILE_TYPE_DISK ||
-                                        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                                    ? "not a regular file"
-                                    : "";
-    if (!refusal.empty()) {
-        Fail(Failure::CannotRead, refusal);
-        return;
+    if (!file_.Valid()) {
+        Fail(Failure::CannotOpen, SystemMessage(GetLastError()));
+    } else if (!GetFileInformationByHandle(file_.Get(), &information)) {
+        Fail(Failure::CannotRead, SystemMessage(GetLastError()));
+    } else if (GetFileType(file_.Get()) != FILE_TYPE_DISK ||
+               (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        Fail(Failure::CannotRead, "not a regular file");
+    } else {
+        size_ = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
     }
-    size_ = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
 }
 
 std::optional<std::size_t> RegularFile::ReadAt(std::uint64_t offset, void* into, std::size_t wanted) {

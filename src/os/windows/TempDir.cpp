@@ -3,9 +3,9 @@
 // without delete sharing, so nobody can rename or remove it under the run; so is the marker, and a
 // later run's sweep tells a living run from a dead one by whether the marker can be opened for
 // deletion. Names are opened without following a reparse point (a link or a junction).
-#include "TempDir.h"
+#include "os/TempDir.h"
 
-#include "RunFolderName.h"
+#include "os/RunFolderName.h"
 #include "SystemError.h"
 #include "WideText.h"
 #include "platform/Exception.h"
