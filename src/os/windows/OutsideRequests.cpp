@@ -1,7 +1,9 @@
 // Outside requests on Windows. A console program hears them through its console handler; a GUI
 // program with a console of its parent too; and every program hears log-off and shut-down
 // through its top-level windows, so a hidden window of our own, on a thread of its own, listens
-// whatever the show's window is doing.
+// whatever the show's window is doing. While an error box is open, a request ends the program at
+// once: the box is a window of this process and goes with it.
+#include "os/ErrorBoxSignals.h"
 #include "os/OutsideRequests.h"
 
 #include <windows.h>
@@ -81,9 +83,14 @@ void EndOnOutsideRequests(void (*requestEnd)()) {
     Listen();
 }
 
-ExitOnOutsideRequests::ExitOnOutsideRequests() {
+struct ErrorBoxSignals::Handling {};
+
+ErrorBoxSignals::ErrorBoxSignals() {
     ++exitingAtOnce;
     Listen();
 }
 
-ExitOnOutsideRequests::~ExitOnOutsideRequests() { --exitingAtOnce; }
+ErrorBoxSignals::~ErrorBoxSignals() { --exitingAtOnce; }
+
+// A request never finds the box open and the program still running.
+bool ErrorBoxSignals::Arrived() const { return false; }
