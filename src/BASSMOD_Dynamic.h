@@ -1,11 +1,11 @@
 // Run-time binding of the music library: loads it, looks up its entry points by name and keeps
 // them in function pointers named after them, all or nothing. How a library is loaded is the
-// build's: each build links one loader (BASSMOD_SharedObject.cpp on the desktop,
+// build's: each build links one loader (os/*/MusicLibraryLoader.cpp on the desktop,
 // BASSMOD_Linked.cpp in the page), which provides MusicLibraryLoader below.
 #pragma once
 
 #include "bassmod.h"
-#include "platform/UniqueFd.h"
+#include "UniqueFd.h"
 
 #include <cstdint>
 #include <span>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Exception.h"
-#include "platform/TempDir.h"
+#include "os/TempDir.h"
 #include "platform/Types.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "DisplayFit.h"
 #include "Exception.h"
-#include "ErrorBoxSignals.h"
+#include "os/ErrorBoxSignals.h"
 #include "Types.h"
 
 #include <SDL.h>

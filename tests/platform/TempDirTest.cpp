@@ -4,7 +4,7 @@
 #include "ChildCheck.h"
 #include "TestDirectories.h"
 #include "platform/Exception.h"
-#include "platform/TempDir.h"
+#include "os/TempDir.h"
 
 #include <gtest/gtest.h>
 

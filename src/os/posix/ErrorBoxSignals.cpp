@@ -1,4 +1,4 @@
-#include "ErrorBoxSignals.h"
+#include "os/ErrorBoxSignals.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // The desktop's loader: the music library is a shared object, loaded by the system's loader.
 #include "BASSMOD_Dynamic.h"
 
-#include "platform/TempDir.h"
+#include "os/TempDir.h"
 
 #include <dlfcn.h>
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
-#include "TempDir.h"
+#include "os/TempDir.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <algorithm>
 #include <cerrno>
