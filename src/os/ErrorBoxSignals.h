@@ -1,15 +1,12 @@
-// Ours: while it lives, SIGTERM, SIGINT and SIGHUP close the message box that SDL shows and are
-// handed on, when it goes, to the handling they had before (SDL's: a quit for the event loop), so
-// the intro ends at once and in order instead of waiting for OK. SDL shows the box from a process
-// of its own that it forks: a signal ends that process, and it dies with the intro whatever ends
-// the intro, so neither the box nor the intro's window (whose X connection it shares) outlives it.
-// A signal the program was started to ignore stays ignored.
+// Ours: while it lives, outside requests to end the program (OutsideRequests.h) close the error
+// box that SDL shows, so the intro ends at once instead of waiting for OK, and nothing of the box
+// outlives it. How is each system's own: on POSIX SDL shows the box from a process it forks, which
+// a signal ends before it is handed on to the handling it had (SDL's quit); on Windows the box is
+// the program's own window, and the program ends at once through exit(), so the exit handlers
+// still remove the private folders. A request the program was started to ignore stays ignored.
 #pragma once
 
-#include <csignal>
-#include <iterator>
-
-struct BoxProcess;
+#include <memory>
 
 class ErrorBoxSignals {
 public:
@@ -18,13 +15,10 @@ public:
     ErrorBoxSignals(const ErrorBoxSignals&) = delete;
     ErrorBoxSignals& operator=(const ErrorBoxSignals&) = delete;
 
-    // A signal has come: the box is not to open, or has been closed.
+    // A request has come: the box is not to open, or has been closed.
     bool Arrived() const;
 
 private:
-    static constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
-    struct sigaction previous_[std::size(Signals)] {};
-    bool replaced_[std::size(Signals)] {};
-    bool shared_ = false;  // box_ is a page shared with the box's process
-    BoxProcess* box_ = nullptr;
+    struct Handling;  // the system's own
+    std::unique_ptr<Handling> handling_;
 };

@@ -1,26 +1,25 @@
-// Ours: a private directory for one run, mode 0700 under a random name, so no other user can plant
-// a file or a link in it. It is held open from creation, and every file is written, opened and
-// removed relative to that handle without following a link: when its name is taken over (by a link
-// to someone's folder, say) the run keeps working in its own directory and leaves the newcomer
-// alone. Its first file is a marker, locked for the whole run: a later run removes a directory of
-// a run that was killed only when it holds the marker, unlocked, and nothing but the files a run
-// writes there, so a folder of the same pattern that is not ours is never touched.
+// Ours: a private directory for one run, under a random name, that only its user may open, so no
+// other user can plant a file or a link in it. Its first file is a marker held for the whole run:
+// a later run's start-up sweep removes a directory of a run that was killed only when it is this
+// user's, holds the marker unheld, and nothing but the files a run writes, so a folder of the same
+// pattern that is not ours is never touched. Every file is written, opened and removed without
+// following a link. How each system keeps these promises is its sibling's (posix/, windows/).
 #pragma once
 
-#include "UniqueFd.h"
+#include "FileHandle.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 class TempDir {
 public:
-    // The system temp directory: $TMPDIR when set, else /tmp; ends in '/'.
+    // The system temp directory ($TMPDIR or /tmp; %TEMP% on Windows), ending in its separator.
     static std::string SystemTempPath();
 
-    // The marker's name: a regular file, locked by the run that made it.
+    // The marker's name: a regular file, held by the run that made it.
     static constexpr const char* MarkerName = "velmora-run.lock";
 
     // Creates <base>/<prefix>-XXXXXX for the files named in fileNames, after removing the
@@ -31,32 +30,25 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    // The directory's path as created, ending in '/': for messages and for programs that take a path.
+    // The directory's path as created, ending in its separator: for messages and for programs
+    // that take a path.
     const std::string& Path() const { return path_; }
 
     // Writes bytes to a new file of that name (one of fileNames), replacing one that exists,
-    // readable only by the owner. Raises Exception "cannot create <path>" with
-    // the system's reason.
+    // readable only by the owner. Raises Exception "cannot create <path>" with the system's reason.
     void WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) const;
     // The file opened for reading, or an invalid handle when it is missing or is a link.
-    UniqueFd OpenFile(const std::string& name) const;
+    FileHandle OpenFile(const std::string& name) const;
     // Removes the file of that name; a directory of that name stays.
     void RemoveFile(const std::string& name) const;
 
-    // Removes its files, the marker and the directory itself (only when its name still leads to it
-    // and nothing else was put in it); harmless when repeated.
+    // Removes its files, the marker and the directory itself (only while it is still the one
+    // made and nothing else was put in it); harmless when repeated.
     void Remove();
 
 private:
+    struct Folder;  // what the system's sibling holds open
     std::string path_;
-    std::string name_;
     std::vector<std::string> fileNames_;
-    UniqueFd parent_;
-    UniqueFd marker_;
-    UniqueFd dir_;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    std::unique_ptr<Folder> folder_;
 };
-
-// Writes every byte to an open file; 0, or the system's error number.
-int WriteAll(int file, std::span<const std::uint8_t> bytes);

@@ -237,7 +237,7 @@ TEST_P(UnusualBase, TheRunGetsADirectoryOfMode0700ThatTakesItsFilesAndGoesAgain)
             }
             const std::uint8_t bytes[] = {1, 2, 3};
             run.WriteFile("a.bin", bytes);
-            const UniqueFd file = run.OpenFile("a.bin");
+            const FileHandle file = run.OpenFile("a.bin");
             std::uint8_t back[4] = {};
             if (!file.Valid() || read(file.Get(), back, sizeof back) != 3 || back[2] != 3) problems += "not read back";
             return problems;

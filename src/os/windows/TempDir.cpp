@@ -179,7 +179,7 @@ void RemoveDeadRuns(const std::wstring& base, const FileHandle& baseFolder, std:
 }
 
 [[noreturn]] void FailToCreate(const std::string& shownPath, DWORD error) {
-    throw Exception("Datei " + shownPath + " kann nicht erstellt werden", SystemMessage(error));
+    throw Exception("cannot create " + shownPath, SystemMessage(error));
 }
 
 // Writes every byte to an open file; 0, or the system's error code.
@@ -223,7 +223,7 @@ TempDir::TempDir(const std::string& prefix, std::vector<std::string> fileNames, 
     std::wstring wideBase = Widen(base);
     if (!wideBase.empty() && wideBase.back() != L'\\' && wideBase.back() != L'/') wideBase += L'\\';
     const auto fail = [&](DWORD error) {
-        throw Exception("cannot create a private directory in " + Narrow(wideBase) + ": " + SystemMessage(error));
+        throw Exception("cannot create a private directory in " + Narrow(wideBase), SystemMessage(error));
     };
     const std::wstring user = UserSid();
     PrivateSecurity security(user);

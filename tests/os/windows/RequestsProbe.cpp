@@ -5,7 +5,7 @@
 #include "os/ErrorBoxSignals.h"
 #include "os/OutsideRequests.h"
 #include "os/TempDir.h"
-#include "windows/WideText.h"
+#include "WideText.h"
 
 #include <windows.h>
 
