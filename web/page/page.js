@@ -34,6 +34,7 @@
   let module = null;
   let running = false; // a live run is on: the page drives the loop
   let texts = null; // the chosen text file's bytes
+  let textsChoice = 0; // counts the choices: a file still being read when another comes is dropped
   let image = null; // the intro's RGBA frame in its own memory, as the canvas takes it
   let repaint = true; // the canvas lacks the frame's unchanged rows: put the whole frame next
   const tickTimes = []; // [tick, ms] when each of the first ticks of a live run was done
@@ -77,6 +78,16 @@
     repaint = true;
   }
 
+  // The intro's warm-up (velmora_prepare) runs once, after the Play button is shown, so that a
+  // slow device offers it sooner; a start before then runs it first. It must run before the
+  // sound is prepared: its unheard run would open the page's sound output.
+  let warmedUp = false;
+  function warmUp() {
+    if (warmedUp || !module) return;
+    warmedUp = true;
+    module._velmora_prepare();
+  }
+
   // Starts the intro: live (rate 0, driven by animation frames) or stepped at rate ticks per
   // second by the caller. The sound is prepared first, so the music start has nothing to wait for.
   async function start(rate = 0) {
@@ -84,6 +95,7 @@
     setState('starting');
     $('#start').hidden = true;
     $('#closed').hidden = true;
+    warmUp();
     await audio.prepare();
     writeTexts();
     clearScreen();
@@ -125,18 +137,24 @@
 
   // Only the first MiB, as the program looks at no more of its file: a huge file costs nothing.
   // One that cannot be read is said on the page, and the built-in texts stay.
+  // The last choice wins, though an earlier, larger file may finish reading after it.
   async function chooseTexts(file) {
     if (!file) return;
+    const choice = ++textsChoice;
     texts = null;
     $('#texts-chosen').hidden = true;
     $('#texts-error').hidden = true;
+    let bytes;
     try {
-      texts = new Uint8Array(await file.slice(0, MaxTextBytes).arrayBuffer());
+      bytes = new Uint8Array(await file.slice(0, MaxTextBytes).arrayBuffer());
     } catch (error) {
+      if (choice !== textsChoice) return;
       $('#texts-error').textContent = `${file.name} cannot be read (${error.message}); the built-in texts are used.`;
       $('#texts-error').hidden = false;
       return;
     }
+    if (choice !== textsChoice) return;
+    texts = bytes;
     $('#texts-chosen span').textContent = `Texts from ${file.name}.`;
     $('#texts-chosen').hidden = false;
   }
@@ -154,6 +172,7 @@
   $('#error-ok').addEventListener('click', () => { $('#error').hidden = true; });
   $('#texts-file').addEventListener('change', (event) => chooseTexts(event.target.files[0]));
   $('#texts-clear').addEventListener('click', () => {
+    ++textsChoice;
     texts = null;
     $('#texts-error').hidden = true;
     $('#texts-file').value = '';
@@ -207,8 +226,8 @@
 
   createVelmora({ page: hooks }).then((instance) => {
     module = instance;
-    module._velmora_prepare();
     ready();
+    setTimeout(warmUp);
   }, (error) => {
     hooks.error('velmora', `The intro cannot run in this browser: ${error}`);
     $('#play').textContent = 'Unavailable';
