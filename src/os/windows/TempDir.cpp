@@ -115,9 +115,13 @@ struct Entry {
 // Nothing when it cannot be read.
 std::optional<std::vector<Entry>> Entries(const FileHandle& directory) {
     std::vector<Entry> entries;
-    alignas(FILE_ID_BOTH_DIR_INFO) std::byte buffer[64 * 1024];
+    // On the heap, 8-byte aligned as the records are: a 64 KiB frame with stack-clash protection
+    // stops mingw's compiler.
+    std::vector<std::uint64_t> records(8 * 1024);
+    const auto* buffer = reinterpret_cast<const std::byte*>(records.data());
+    const auto bufferBytes = static_cast<DWORD>(records.size() * sizeof records[0]);
     for (FILE_INFO_BY_HANDLE_CLASS part = FileIdBothDirectoryRestartInfo;; part = FileIdBothDirectoryInfo) {
-        if (!GetFileInformationByHandleEx(directory.Get(), part, buffer, sizeof buffer)) {
+        if (!GetFileInformationByHandleEx(directory.Get(), part, records.data(), bufferBytes)) {
             if (GetLastError() == ERROR_NO_MORE_FILES) return entries;
             return std::nullopt;
         }
