@@ -7,9 +7,9 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const site = process.env.VELMORA_SITE;
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const browsers = {
@@ -31,9 +31,11 @@ const browsers = {
 
 export const browserName = process.env.VELMORA_BROWSER ?? 'chromium';
 
-function serveSite() {
+// Serves site, noting the path of every request in requests.
+function serveSite(site, requests) {
   const server = createServer(async (request, response) => {
     let path = decodeURIComponent(new URL(request.url, 'http://site').pathname);
+    requests.push(path);
     if (path.endsWith('/')) path += 'index.html';
     try {
       // Normalised from the root, so no path leads out of the site.
@@ -50,13 +52,14 @@ function serveSite() {
 // What a page tells its console that a viewer's developer tools would flag.
 const Noisy = new Set(['warn', 'warning', 'error', 'assert']);
 
-// A browser and the site for one test file; close() ends both, removes the profile and fails
-// when any page logged a warning or an error.
-export async function openBrowser() {
+// A browser and the site (the built one, or a copy in site) for one test file; close() ends
+// both, removes the profile and fails when any page logged a warning or an error.
+export async function openBrowser({ site = process.env.VELMORA_SITE } = {}) {
   if (!site) throw new Error('VELMORA_SITE names no built site');
   const options = browsers[browserName];
   if (!options) throw new Error(`VELMORA_BROWSER names no known browser: ${browserName}`);
-  const server = await serveSite();
+  const requests = [];
+  const server = await serveSite(site, requests);
   const profile = await mkdtemp(join(tmpdir(), `velmora-${browserName}-`));
   const browser = await puppeteer.launch({ ...options, headless: true, userDataDir: profile });
   const origin = `http://127.0.0.1:${server.address().port}`;
@@ -64,14 +67,19 @@ export async function openBrowser() {
   return {
     // The browser's own process; its renderers are its descendants.
     pid: browser.process()?.pid,
-    // The page at query, sized explicitly: a window size alone gives a shorter viewport.
-    async open(query = '') {
+    origin,
+    // The path of every request the site has had.
+    requests,
+    // The page at query, sized explicitly: a window size alone gives a shorter viewport. A
+    // device (puppeteer's KnownDevices, or the like) brings its own screen, touch and browser name.
+    async open(query = '', device = { viewport: { width: 1280, height: 960 } }) {
       const page = await browser.newPage();
       page.on('pageerror', (error) => noise.push(`uncaught: ${error.message}`));
       page.on('console', (message) => {
         if (Noisy.has(message.type())) noise.push(`console ${message.type()}: ${message.text()}`);
       });
-      await page.setViewport({ width: 1280, height: 960 });
+      if (device.userAgent) await page.setUserAgent(device.userAgent);
+      await page.setViewport(device.viewport);
       await page.goto(`${origin}/${query}`);
       await page.waitForFunction(() => document.body.dataset.state !== 'loading', { timeout: 60_000 });
       return page;
