@@ -224,6 +224,13 @@
   // For the browser tests and the curious: the page's own parts.
   window.velmora = { start, audio, wake, tickTimes, get module() { return module; } };
 
+  // Offline: the worker keeps this build's files (service-worker.js). Registered once the page has
+  // loaded, so that its downloads do not hold up the intro's; where it cannot be (a page opened
+  // from a file, a private window), the page works as before, online.
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', () => navigator.serviceWorker.register('service-worker.js').catch(() => {}));
+  }
+
   createVelmora({ page: hooks }).then((instance) => {
     module = instance;
     module._velmora_prepare();
