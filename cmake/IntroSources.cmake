@@ -1,6 +1,7 @@
 # The intro's sources that every build compiles, relative to src/. Each build adds its own display,
 # program entry and library loader: the desktop in src/CMakeLists.txt, the page in web/.
 set(VELMORA_PLATFORM_SOURCES
+  platform/AnimationFrameLoop.cpp
   platform/AnimationFramePacer.cpp
   platform/Application.cpp
   platform/Canvas.cpp

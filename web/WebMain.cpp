@@ -6,13 +6,14 @@
 #include "headless/HeadlessIntro.h"
 #include "MusicPlayer.h"
 #include "MusicSettings.h"
-#include "platform/AnimationFramePacer.h"
+#include "platform/AnimationFrameLoop.h"
 #include "platform/Application.h"
 #include "platform/CanvasScreen.h"
 
 #include <emscripten.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct Intro {
     Intro(Screen& display, Clock& clock) : Application(display, clock) {}
     TApplication Application;
     TfrmMain* frmMain = nullptr;
+    std::optional<SteppedLoop> Stepped;  // a stepped run's loop; none in a live one
 };
 
 // Outlives each run, so the last frame stays on show (and can be read) after the intro closed.
@@ -29,15 +31,10 @@ CanvasScreen screen;
 AnimationFramePacer livePace;
 FakeClock steppedClock;
 std::unique_ptr<Intro> intro;
-int stepRate = 0;  // ticks per second of a stepped run; 0 for a live one
-std::uint64_t steps = 0;
-std::uint64_t stepStart = 0;
 
-// One pass of the message loop; 0 once the intro has closed, which ends it (the music stops).
-int RunPass() {
-    if (!intro) return 0;
-    intro->Application.RunPass();
-    if (!intro->Application.Terminated()) return 1;
+// 1 while the intro runs; 0 once it has closed, which ends it (the music stops).
+int EndIfClosed() {
+    if (intro && !intro->Application.Terminated()) return 1;
     intro.reset();
     return 0;
 }
@@ -70,11 +67,9 @@ EMSCRIPTEN_KEEPALIVE void velmora_prepare() {
 EMSCRIPTEN_KEEPALIVE int velmora_start(int rate) {
     intro.reset();
     screen.Clear();
-    stepRate = rate;
-    steps = 0;
-    stepStart = steppedClock.NowMicros();
     if (rate == 0) livePace.Start(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
     intro = std::make_unique<Intro>(screen, rate > 0 ? static_cast<Clock&>(steppedClock) : livePace);
+    if (rate > 0) intro->Stepped.emplace(intro->Application, steppedClock, StepPace::PerSecond(rate));
     intro->Application.Initialize();
     intro->Application.Title = ApplicationTitle();
     intro->Application.CreateForm(intro->frmMain);
@@ -85,24 +80,17 @@ EMSCRIPTEN_KEEPALIVE int velmora_start(int rate) {
 // have run by then. 0 once the intro has closed.
 EMSCRIPTEN_KEEPALIVE int velmora_animation_frame(double frameMs) {
     if (!intro) return 0;
-    livePace.RunFrame(
-        static_cast<std::uint64_t>(frameMs * 1000.0), [] { return intro->frmMain->dxTimer->NextEventDue(); },
-        [] {
-            const int presented = screen.PresentCount();
-            if (RunPass() == 0) return AnimationFramePacer::Pass::Ended;
-            return screen.PresentCount() > presented ? AnimationFramePacer::Pass::Presented
-                                                     : AnimationFramePacer::Pass::Idle;
-        });
-    return intro ? 1 : 0;
+    RunAnimationFrame(livePace, intro->Application, *intro->frmMain->dxTimer, [] { return screen.PresentCount(); },
+                      static_cast<std::uint64_t>(frameMs * 1000.0));
+    return EndIfClosed();
 }
 
-// A stepped run: lets one tick's time pass, then runs a pass.
+// A stepped run: lets one tick's time pass, then runs a pass (a live run: a pass at once).
 EMSCRIPTEN_KEEPALIVE int velmora_step() {
-    if (stepRate <= 0) return RunPass();
-    ++steps;
-    const auto due = stepStart + StepPace::PerSecond(stepRate).Elapsed(steps);
-    steppedClock.Advance(due - steppedClock.NowMicros());
-    return RunPass();
+    if (!intro) return 0;
+    if (intro->Stepped) intro->Stepped->Step();
+    else intro->Application.RunPass();
+    return EndIfClosed();
 }
 
 // Ends the intro as closing its window would; nothing when it has ended.

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-HeadlessIntro::HeadlessIntro(StepPace pace, MusicStart music) : pace_(pace), music_(music) {}
+HeadlessIntro::HeadlessIntro(StepPace pace, MusicStart music) : music_(music), loop_(application_, clock_, pace) {}
 
 TfrmMain& HeadlessIntro::CreateForm() {
     application_.Initialize();
@@ -25,14 +25,6 @@ TfrmMain& HeadlessIntro::Start() {
 void HeadlessIntro::PressKey(std::uint16_t key) {
     screen_.Push({ScreenEvent::Kind::KeyDown, key});
     application_.ProcessMessages();
-}
-
-void HeadlessIntro::Step() {
-    ++steps_;
-    const std::uint64_t due = start_ + pace_.Elapsed(steps_);
-    const std::uint64_t now = clock_.NowMicros();
-    if (due > now) clock_.Advance(due - now);
-    application_.DoIdle();
 }
 
 void HeadlessIntro::StepUntil(std::int32_t tickCount) {

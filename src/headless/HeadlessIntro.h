@@ -4,6 +4,7 @@
 #pragma once
 
 #include "MainUnit.h"
+#include "headless/SteppedLoop.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/FrameView.h"
@@ -11,20 +12,6 @@
 
 #include <cstdint>
 #include <vector>
-
-// How much time each step lets pass: Micros / Steps microseconds, kept exact over many steps.
-struct StepPace {
-    std::uint64_t Micros = 0;
-    std::uint64_t Steps = 1;
-
-    // rate steps a second.
-    static StepPace PerSecond(int rate) { return {1'000'000, static_cast<std::uint64_t>(rate)}; }
-    static StepPace EveryMillis(std::uint64_t millis) { return {millis * 1000, 1}; }
-
-    // The time `steps` steps take, to the nearest microsecond. Counted from the start each
-    // time, so rounding never adds up to drift.
-    std::uint64_t Elapsed(std::uint64_t steps) const { return (steps * 2 * Micros + Steps) / (2 * Steps); }
-};
 
 // What the intro's music start does. The library opens the output that SDL_AUDIODRIVER names
 // (the caller's choice); skipped, the form has no library to bind and no music plays.
@@ -46,9 +33,9 @@ public:
     TfrmMain& Start();
 
     void PressKey(std::uint16_t key);
-    // Lets one step's time pass and runs the message loop's idle processing: one frame step.
+    // Lets one step's time pass and runs one pass of the message loop: one frame step.
     // Time the clock was moved on by hand in between is not given back.
-    void Step();
+    void Step() { loop_.Step(); }
     void StepUntil(std::int32_t tickCount);
     bool Closed() const { return application_.Terminated(); }
 
@@ -63,13 +50,11 @@ public:
     TApplication& Application() { return application_; }
 
 private:
-    StepPace pace_;
     MusicStart music_;
-    std::uint64_t steps_ = 0;
     FakeClock clock_;
-    std::uint64_t start_ = clock_.NowMicros();
     HeadlessScreen screen_{&clock_};
     TApplication application_{screen_, clock_};
+    SteppedLoop loop_;
     TfrmMain* form_ = nullptr;
     std::vector<std::uint16_t> black_;
 };

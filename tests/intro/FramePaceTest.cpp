@@ -1,9 +1,9 @@
 // The page's pace against the desktop's, both on simulated time: the desktop program's loop,
 // waiting for messages until its timer is due, over a screen whose presentation waits for the
-// next refresh, and the page's loop run on animation frames at that refresh. The intro must tick
+// next refresh, and the page's own loop run on animation frames at that refresh. The intro must tick
 // as often in both, at every common refresh rate.
 #include "MainUnit.h"
-#include "platform/AnimationFramePacer.h"
+#include "platform/AnimationFrameLoop.h"
 #include "platform/Application.h"
 #include "platform/HeadlessScreen.h"
 
@@ -51,12 +51,7 @@ int PageTicks(int hz, std::uint64_t skippedFrom = 0, std::uint64_t skippedTo = 0
     for (std::uint64_t k = Start * rate / 1'000'000 + 1; RefreshTime(k, rate) < End; ++k) {
         const std::uint64_t frame = RefreshTime(k, rate);
         if (frame >= skippedFrom && frame < skippedTo) continue;
-        pacer.RunFrame(frame, [&] { return intro.form->dxTimer->NextEventDue(); }, [&] {
-            const int presented = screen.PresentCount();
-            intro.application.RunPass();
-            return screen.PresentCount() > presented ? AnimationFramePacer::Pass::Presented
-                                                     : AnimationFramePacer::Pass::Idle;
-        });
+        RunAnimationFrame(pacer, intro.application, *intro.form->dxTimer, [&] { return screen.PresentCount(); }, frame);
     }
     return intro.form->TickCount;
 }

@@ -27,6 +27,22 @@ TEST_F(FrameStepTest, ATickOnWhichTheSurfaceCannotDrawIsNotCounted) {
     EXPECT_EQ(frmMain->TickCount, 51);
 }
 
+// The clock never runs backwards: a step whose time has passed already (the clock was moved on by
+// hand, or by a screen waiting for its refresh) runs at once.
+TEST_F(FrameStepTest, AStepWhoseTimeHasPassedRunsWithoutTurningTheClockBack) {
+    TickUntil(10);
+    clock.AdvanceMillis(1000);
+    const std::uint64_t moved = clock.NowMicros();
+    Tick();
+    EXPECT_EQ(clock.NowMicros(), moved);
+    EXPECT_EQ(frmMain->TickCount, 11);
+    for (int step = 0; step < 100; ++step) {
+        const std::uint64_t before = clock.NowMicros();
+        Tick();
+        ASSERT_GE(clock.NowMicros(), before) << "step " << step;
+    }
+}
+
 TEST_F(FrameStepTest, KeysActOnlyAfterTick300AndAreNotRemembered) {
     TickUntil(300);  // the last step run was tick 299; TickCount is 300
     PressKey(VK_ESCAPE);

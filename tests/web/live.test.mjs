@@ -4,8 +4,9 @@
 // and the music start (the library and the tune are loaded on that tick) holds up no frame.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser } from './support/browser.mjs';
-import { bandPixel, pageState, readOutPixels, tickCount, until } from './support/probes.mjs';
+import { browserName, openBrowser } from './support/browser.mjs';
+import { bandPixel, pageState, readOutPixels, until } from './support/probes.mjs';
+import { tickCount, worstGap } from './support/ticks.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
@@ -29,20 +30,15 @@ test('live: the band opens, Space toggles the read-out, Escape closes, sound wen
   await until(page, () => window.velmora.audio.context.state, (state) => state === 'suspended', 'the sound to stop');
 });
 
-// The worst gap between the ends of successive ticks first..last of the page's live run.
-const worstGap = ([first, last]) => {
-  const times = window.velmora.tickTimes.filter(([tick]) => tick >= first && tick <= last);
-  const gaps = times.slice(1).map(([tick, time], i) => [tick, time - times[i][1]]);
-  return gaps.reduce((found, gap) => (gap[1] > found[1] ? gap : found), [first, 0]);
-};
-
 // The music start (tick 100, then the first blocks of music mixed for the output) may not stall
 // a frame: no gap there exceeds 50 ms, nor, on a machine too busy to keep ordinary frames within
 // that, the worst ordinary gap of the same run. Each run is a fresh browser, so it starts as cold
 // as a viewer's. One run that meets the deadline shows that the music start need not stall; as a
 // load spike on the shared machine can still make a run miss it, up to three runs are made, and a
 // stall in the page's own code misses it in every one.
-test('live: the music start holds up no frame', async (t) => {
+// WebKit is left out: the gap is the page's own code, which Chromium and Firefox time, and three
+// more WebKit starts would add half a minute to every test run.
+test('live: the music start holds up no frame', { skip: browserName === 'webkit' }, async (t) => {
   const missed = [];
   for (let run = 1; run <= 3; ++run) {
     const fresh = await openBrowser();

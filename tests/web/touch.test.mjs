@@ -5,7 +5,8 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { KnownDevices } from 'puppeteer-core';
 import { openBrowser } from './support/browser.mjs';
-import { pageState, readOutPixels, tickCount, until } from './support/probes.mjs';
+import { pageState, readOutPixels, until } from './support/probes.mjs';
+import { tickCount } from './support/ticks.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
@@ -25,14 +26,16 @@ async function tapPicture(page) {
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
+// Each page is set up as the phone before it loads: its screen, its touch and its browser's name.
+const as = (device) => (page) => page.emulate(device);
 const phones = [
-  ['an iPhone 13 upright', KnownDevices['iPhone 13']],
-  ['a Pixel 5 on its side', KnownDevices['Pixel 5 landscape']],
+  ['an iPhone 13 upright', as(KnownDevices['iPhone 13'])],
+  ['a Pixel 5 on its side', as(KnownDevices['Pixel 5 landscape'])],
 ];
 
-for (const [name, device] of phones) {
+for (const [name, phone] of phones) {
   test(`${name}: a tap toggles the read-out and the close control plays the exit, once the keys count`, async () => {
-    const page = await browser.open('', device);
+    const page = await browser.open('', phone);
     assert.ok(await page.evaluate(shown, '.hint.for-touch'), 'the hint speaks of touch');
     assert.ok(!await page.evaluate(shown, '.hint.for-keys'), 'and not of keys');
 
@@ -61,7 +64,7 @@ for (const [name, device] of phones) {
 }
 
 test('the close control fades again when the finger rests', async () => {
-  const page = await browser.open('?autostart=1', KnownDevices['Pixel 5 landscape']);
+  const page = await browser.open('?autostart=1', as(KnownDevices['Pixel 5 landscape']));
   await until(page, tickCount, (tick) => tick > 300, 'tick 301');
   await tapPicture(page);
   await until(page, closeShown, Boolean, 'the close control', 10_000);
@@ -71,7 +74,7 @@ test('the close control fades again when the finger rests', async () => {
 });
 
 test('the Full-screen button shows only where the page can go full screen', async () => {
-  const page = await browser.open('', KnownDevices['iPhone 13']);
+  const page = await browser.open('', as(KnownDevices['iPhone 13']));
   assert.ok(await page.evaluate(shown, '#fullscreen'), 'shown where there is full screen');
   // An iPhone's browser: full screen for videos only.
   await page.evaluateOnNewDocument(() => {
@@ -101,7 +104,7 @@ const screens = [
 
 for (const [name, width, height] of screens) {
   test(`on ${name} (${width}×${height}) every part of the start panel can be reached`, async () => {
-    const page = await browser.open('', { viewport: { width, height, isMobile: true, hasTouch: true } });
+    const page = await browser.open('', (phone) => phone.setViewport({ width, height, isMobile: true, hasTouch: true }));
     for (const selector of ['#start h1', '#start > p', '.hint.for-touch', '#play', '#texts-file']) {
       assert.ok(await page.evaluate(reachable, selector), `${selector} can be reached`);
     }

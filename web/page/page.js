@@ -3,6 +3,21 @@
 'use strict';
 
 (() => {
+  // The warnings and errors the page meets, kept for the browser tests: not every browser's driver
+  // shows the console. A page that logs every frame stops being recorded at a limit.
+  const MaxNoise = 100;
+  const noise = [];
+  const note = (text) => { if (noise.length < MaxNoise) noise.push(text); };
+  for (const level of ['warn', 'error']) {
+    const log = console[level].bind(console);
+    console[level] = (...args) => {
+      note(`console ${level}: ${args.join(' ')}`);
+      log(...args);
+    };
+  }
+  window.addEventListener('error', (event) => note(`uncaught: ${event.message}`));
+  window.addEventListener('unhandledrejection', (event) => note(`unhandled rejection: ${event.reason}`));
+
   const FrameWidth = 320;
   const FrameHeight = 240;
   const VirtualKeys = { Escape: 27, ' ': 32 };
@@ -222,7 +237,7 @@
   clearScreen();
 
   // For the browser tests and the curious: the page's own parts.
-  window.velmora = { start, audio, wake, tickTimes, get module() { return module; } };
+  window.velmora = { start, audio, wake, tickTimes, noise, get module() { return module; } };
 
   // Offline: the worker keeps this build's files (service-worker.js). Registered once the page has
   // loaded, so that its downloads do not hold up the intro's; where it cannot be (a page opened

@@ -1,11 +1,13 @@
 // The page in a real browser, headless, driven by puppeteer-core on the built site served from
 // this machine only: Debian's Chromium over the DevTools protocol, or Debian's Firefox ESR over
-// WebDriver BiDi (VELMORA_BROWSER=firefox). Any warning or error a page logs fails its test.
+// WebDriver BiDi (VELMORA_BROWSER=firefox); or WebKitGTK through its WebDriver
+// (VELMORA_BROWSER=webkit, see webkit.mjs). Any warning or error a page logs fails its test.
 import { createServer } from 'node:http';
 import { readFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { launchWebKit } from './webkit.mjs';
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
@@ -21,6 +23,7 @@ const browsers = {
       '--autoplay-policy=no-user-gesture-required',
     ],
   },
+  webkit: { launch: launchWebKit },
   firefox: {
     browser: 'firefox',
     executablePath: process.env.VELMORA_FIREFOX ?? '/usr/bin/firefox-esr',
@@ -52,43 +55,64 @@ function serveSite(site, requests) {
 // What a page tells its console that a viewer's developer tools would flag.
 const Noisy = new Set(['warn', 'warning', 'error', 'assert']);
 
-// A browser and the site (the built one, or a copy in site) for one test file; close() ends
-// both, removes the profile and fails when any page logged a warning or an error.
-export async function openBrowser({ site = process.env.VELMORA_SITE } = {}) {
-  if (!site) throw new Error('VELMORA_SITE names no built site');
+// A browser and the site (the built one, or a copy in site) for one test file, or the site at
+// an origin already served; close() ends both, removes the profile and fails when any page
+// logged a warning or an error.
+export async function openBrowser({ origin: servedAt, site = process.env.VELMORA_SITE } = {}) {
+  if (!site && !servedAt) throw new Error('VELMORA_SITE names no built site');
   const options = browsers[browserName];
   if (!options) throw new Error(`VELMORA_BROWSER names no known browser: ${browserName}`);
   const requests = [];
-  const server = await serveSite(site, requests);
-  const profile = await mkdtemp(join(tmpdir(), `velmora-${browserName}-`));
-  const browser = await puppeteer.launch({ ...options, headless: true, userDataDir: profile });
-  const origin = `http://127.0.0.1:${server.address().port}`;
+  const server = servedAt ? null : await serveSite(site, requests);
+  const origin = servedAt ?? `http://127.0.0.1:${server.address().port}`;
   const noise = [];
+  const browser = options.launch ? await options.launch(noise) : await launchPuppeteer(options, noise);
   return {
     // The browser's own process; its renderers are its descendants.
-    pid: browser.process()?.pid,
+    pid: browser.pid,
     origin,
-    // The path of every request the site has had.
+    // The path of every request the site served here has had.
     requests,
-    // The page at query, sized explicitly: a window size alone gives a shorter viewport. A
-    // device (puppeteer's KnownDevices, or the like) brings its own screen, touch and browser name.
-    async open(query = '', device = { viewport: { width: 1280, height: 960 } }) {
+    // The page at query, once it has loaded the intro (or failed to); prepare(page) can set a
+    // Chromium page up before it loads.
+    async open(query = '', prepare = undefined) {
+      const page = await browser.newPage(`${origin}/${query}`, prepare);
+      await page.waitForFunction(() => document.body.dataset.state !== 'loading', { timeout: 60_000 });
+      return page;
+    },
+    async close() {
+      try {
+        await browser.close();
+      } finally {
+        server?.close();
+      }
+      if (noise.length > 0) throw new Error(`the page logged in ${browserName}:\n${noise.join('\n')}`);
+    },
+  };
+}
+
+// Chromium or Firefox through puppeteer-core, with a profile of their own; what the pages log
+// goes to noise.
+async function launchPuppeteer(options, noise) {
+  const profile = await mkdtemp(join(tmpdir(), `velmora-${browserName}-`));
+  const browser = await puppeteer.launch({ ...options, headless: true, userDataDir: profile });
+  return {
+    pid: browser.process()?.pid,
+    // Sized explicitly: a window size alone gives a shorter viewport.
+    async newPage(url, prepare) {
       const page = await browser.newPage();
       page.on('pageerror', (error) => noise.push(`uncaught: ${error.message}`));
       page.on('console', (message) => {
         if (Noisy.has(message.type())) noise.push(`console ${message.type()}: ${message.text()}`);
       });
-      if (device.userAgent) await page.setUserAgent(device.userAgent);
-      await page.setViewport(device.viewport);
-      await page.goto(`${origin}/${query}`);
-      await page.waitForFunction(() => document.body.dataset.state !== 'loading', { timeout: 60_000 });
+      await page.setViewport({ width: 1280, height: 960 });
+      await prepare?.(page);
+      await page.goto(url);
       return page;
     },
     async close() {
       await browser.close();
-      server.close();
       await rm(profile, { recursive: true, force: true });
-      if (noise.length > 0) throw new Error(`the page logged in ${browserName}:\n${noise.join('\n')}`);
     },
   };
 }

@@ -21,8 +21,6 @@ export const bandPixel = () => {
   return r + g + b;
 };
 
-export const tickCount = () => window.velmora.module._velmora_tick_count();
-
 export const pageState = () => document.body.dataset.state;
 
 // Polls the page until check holds for what fn returns; the deadlines are generous, as other
