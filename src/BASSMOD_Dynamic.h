@@ -45,6 +45,7 @@ MusicLibrary* OpenImage(std::span<const std::uint8_t> image, std::string& error)
 // Sets every entry point the library has; one it lacks becomes nullptr.
 void LookUp(MusicLibrary& library);
 void Close(MusicLibrary* library);
-// A path that leads to the very file held open, for a library that takes files by path.
+// A path that leads to the very file held open, for a library that takes files by path; empty
+// where the system offers none.
 std::string PathOf(const UniqueFd& file);
 }  // namespace MusicLibraryLoader

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 class MusicLibrary {
 public:
@@ -32,12 +33,23 @@ MusicLibrary* MusicLibraryLoader::Open(const std::string& path, std::string& err
 }
 
 // The path of the handle: opened again, it leads to this very file whatever its name is now.
+// Without /proc (an empty one in a mount namespace) there is none.
 std::string MusicLibraryLoader::PathOf(const UniqueFd& file) {
-    return "/proc/self/fd/" + std::to_string(file.Get());
+    const std::string path = "/proc/self/fd/" + std::to_string(file.Get());
+    struct stat viaPath {};
+    struct stat held {};
+    const bool same = file.Valid() && stat(path.c_str(), &viaPath) == 0 && fstat(file.Get(), &held) == 0 &&
+                      viaPath.st_dev == held.st_dev && viaPath.st_ino == held.st_ino;
+    return same ? path : std::string();
 }
 
 MusicLibrary* MusicLibraryLoader::OpenFile(const UniqueFd& file, std::string& error) {
-    return Open(PathOf(file), error);
+    const std::string path = PathOf(file);
+    if (path.empty()) {
+        error = file.Valid() ? "no path leads to the open file: /proc is not mounted" : "it cannot be opened";
+        return nullptr;
+    }
+    return Open(path, error);
 }
 
 // Through an anonymous memory file, which needs no directory at all.

@@ -42,13 +42,13 @@ TBassMOD::TBassMOD(TObject* /*Owner*/, std::span<const std::uint8_t> libraryImag
 }
 
 std::string TBassMOD::GetTempDirectory() {
-    if (!privateDir_ && privateDirError_.empty()) {
+    if (!privateDir_ && !privateDirError_) {
         // Ours: fixed names in the shared temp directory would let another user plant the library
         // we load or a link we write through; a directory of our own leaves them nothing to aim at.
         try {
             privateDir_ = std::make_unique<TempDir>("velmora", PrivateFileNames(FDllName));
         } catch (const Exception& error) {
-            privateDirError_ = error.what();
+            privateDirError_ = error;
         }
     }
     return privateDir_ ? privateDir_->Path() : std::string();
@@ -57,7 +57,7 @@ std::string TBassMOD::GetTempDirectory() {
 bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     FActive = false;
     if (libraryImage_.empty()) return false;
-    if (FTempDir.empty()) throw Exception(privateDirError_);
+    if (FTempDir.empty()) throw *privateDirError_;
     WriteBlockToFile(FDllName, libraryImage_);
     WriteBlockToFile(ModuleFileName, block);
     if (!BindLibrary()) {
@@ -79,7 +79,7 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     // itself was loaded: by its path it could open a file planted under a name someone has
     // taken over.
     const UniqueFd tune = privateDir_->OpenFile(ModuleFileName);
-    if (tune.Valid() && BASSMOD_MusicLoad(0, MusicLibraryLoader::PathOf(tune).c_str(), 0, 0, MusicFlags) != 0) {
+    if (tune.Valid() && BASSMOD_MusicLoad(0, PrivatePath(tune, ModuleFileName).c_str(), 0, 0, MusicFlags) != 0) {
         BASSMOD_MusicPlay();
         FActive = true;
     } else if (outputOpen) {
@@ -92,8 +92,16 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     return FActive;
 }
 
+std::string TBassMOD::PrivatePath(const UniqueFd& file, const std::string& name) const {
+    const std::string byHandle = MusicLibraryLoader::PathOf(file);
+    return byHandle.empty() ? FTempDir + name : byHandle;
+}
+
 bool TBassMOD::BindLibrary() {
-    if (BindMusicLibraryFile(privateDir_->OpenFile(FDllName))) return true;
+    const UniqueFd written = privateDir_->OpenFile(FDllName);
+    // Without /proc no handle has a path, and the library goes by its name in the private directory.
+    const bool byHandle = !written.Valid() || !MusicLibraryLoader::PathOf(written).empty();
+    if (byHandle ? BindMusicLibraryFile(written) : BindMusicLibrary(FTempDir, FDllName)) return true;
     const std::string reason = MusicLibraryBindError();
     // Ours: a temp directory mounted noexec refuses to map the library; memory and the user's
     // runtime directory usually allow it.
@@ -108,8 +116,9 @@ bool TBassMOD::BindLibrary() {
             // the runtime directory is no way out either
         }
     }
-    Report("no music: the music library cannot be loaded from " + FTempDir + " (" + reason +
-           "); set TMPDIR to a directory that allows programs");
+    Report("no music: the music library cannot be loaded from " + FTempDir + " (" + reason + "); " +
+           (byHandle ? "set TMPDIR to a directory that allows programs"
+                     : "/proc is not mounted, and loading it from anywhere else needs it"));
     return false;
 }
 

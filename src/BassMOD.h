@@ -2,12 +2,14 @@
 // directory, binds the library and plays the tune in the background.
 #pragma once
 
+#include "platform/Exception.h"
 #include "platform/TempDir.h"
 #include "platform/Types.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -47,9 +49,13 @@ private:
     // Binds the library written to the private directory, or the same bytes in memory or in the
     // user's runtime directory when the temp directory does not allow programs.
     bool BindLibrary();
+    // The path the library is given for a file of the private directory: its handle's, so that a
+    // name taken over is never followed; where the system has none (no /proc), its name in the
+    // directory, which only this user can change (mode 0700).
+    std::string PrivatePath(const UniqueFd& file, const std::string& name) const;
     void Report(const std::string& text) const;
 
     std::span<const std::uint8_t> libraryImage_;
     std::unique_ptr<TempDir> privateDir_;
-    std::string privateDirError_;  // why there is no private directory
+    std::optional<Exception> privateDirError_;  // why there is no private directory
 };

@@ -2,7 +2,7 @@
 
 #include "DisplayFit.h"
 #include "Exception.h"
-#include "ExitOnSignals.h"
+#include "ErrorBoxSignals.h"
 #include "Types.h"
 
 #include <SDL.h>
@@ -272,6 +272,9 @@ bool SdlScreen::Present(const std::uint16_t* pixels, int width, int height, bool
 }
 
 void SdlScreen::ShowError(const std::string& title, const std::string& text) {
-    const ExitOnSignals whileTheBoxIsOpen;
+    const ErrorBoxSignals signals;
+    // A signal that SDL caught just before waits as a quit: the intro ends now, without a box.
+    SDL_PumpEvents();
+    if (signals.Arrived() || SDL_HasEvent(SDL_QUIT)) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
 }

@@ -95,8 +95,11 @@ bool HoldsOnlyOurFiles(int dir, const std::vector<std::string>& fileNames) {
 // A directory of our pattern is a dead run's only when it is provably ours: a real directory (not
 // a link) of this user with mode 0700, holding our marker (a regular file, not a link) that
 // nobody holds locked, and nothing else but the files a run writes. Anything else is left as it is.
+// A base that can be written but not listed (mode 1733, a known hardening) has no sweep.
 void RemoveDeadRuns(int parent, std::string_view prefix, const std::vector<std::string>& fileNames) {
-    for (const std::string& name : EntryNames(parent)) {
+    const UniqueFd listed(openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listed.Valid()) return;
+    for (const std::string& name : EntryNames(listed.Get())) {
         if (!IsOurName(name, prefix)) continue;
         const UniqueFd dir = OpenDirectoryAt(parent, name);
         struct stat status {};
@@ -117,22 +120,24 @@ UniqueFd MarkAsLiving(int dir) {
     const std::string pending = std::string(TempDir::MarkerName) + ".new";
     UniqueFd marker(openat(dir, pending.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!marker.Valid()) return marker;
-    if (flock(marker.Get(), LOCK_EX | LOCK_NB) != 0 || renameat(dir, pending.c_str(), dir, TempDir::MarkerName) != 0) {
+    if (fchmod(marker.Get(), 0600) != 0 || flock(marker.Get(), LOCK_EX | LOCK_NB) != 0 || renameat(dir, pending.c_str(), dir, TempDir::MarkerName) != 0) {
         unlinkat(dir, pending.c_str(), 0);
         marker.Reset();
     }
     return marker;
 }
 
+// Ours: the message is English like every other; the system's reason, in its own language, follows.
 [[noreturn]] void FailToCreate(const std::string& shownPath, int error) {
-    throw Exception("Datei " + shownPath + " kann nicht erstellt werden", std::strerror(error));
+    throw Exception("cannot create " + shownPath, std::strerror(error));
 }
 
 void WriteFileAt(int dir, const std::string& name, std::span<const std::uint8_t> bytes, const std::string& shownPath) {
     if (unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) FailToCreate(shownPath, errno);
     const int file = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0) FailToCreate(shownPath, errno);
-    int error = WriteAll(file, bytes);
+    // The mode is set, not left to the umask: a file the owner cannot read back is of no use.
+    int error = fchmod(file, 0600) != 0 ? errno : WriteAll(file, bytes);
     // Some file systems report a full disk only when the file is closed.
     if (close(file) != 0 && error == 0) error = errno;
     if (error != 0) {
@@ -188,9 +193,10 @@ TempDir::TempDir(const std::string& prefix, std::vector<std::string> fileNames, 
     : fileNames_(std::move(fileNames)) {
     const std::string shownBase = base.empty() || base.back() == '/' ? base : base + '/';
     const auto fail = [&](int error) {
-        throw Exception("cannot create a private directory in " + shownBase + ": " + std::strerror(error));
+        throw Exception("cannot create a private directory in " + shownBase, std::strerror(error));
     };
-    parent_ = UniqueFd(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    // Only a path to the base, not a listing: creating in it then needs write permission alone.
+    parent_ = UniqueFd(open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!parent_.Valid()) fail(errno);
     RemoveDeadRuns(parent_.Get(), prefix, fileNames_);
 
@@ -203,9 +209,14 @@ TempDir::TempDir(const std::string& prefix, std::vector<std::string> fileNames, 
             fail(errno);
         }
     }
+    // The mode is set, not left to the umask: 0500 (umask 0277) would refuse our own files, and
+    // only a directory of mode 0700 is ever swept as a dead run's. Only the owner may change a
+    // mode, so a name taken over meanwhile leads to nothing this could open up.
+    (void)!fchmodat(parent_.Get(), name_.c_str(), 0700, 0);  // the mode is checked below
     dir_ = OpenDirectoryAt(parent_.Get(), name_);
     struct stat status {};
-    if (!dir_.Valid() || fstat(dir_.Get(), &status) != 0 || status.st_uid != geteuid()) {
+    if (!dir_.Valid() || fstat(dir_.Get(), &status) != 0 || status.st_uid != geteuid() ||
+        (status.st_mode & 07777) != 0700) {
         const int error = dir_.Valid() ? EPERM : errno;
         unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR);
         fail(error);

@@ -35,7 +35,7 @@ public:
     const std::string& Path() const { return path_; }
 
     // Writes bytes to a new file of that name (one of fileNames), replacing one that exists,
-    // readable only by the owner. Raises Exception "Datei <path> kann nicht erstellt werden" with
+    // readable only by the owner. Raises Exception "cannot create <path>" with
     // the system's reason.
     void WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) const;
     // The file opened for reading, or an invalid handle when it is missing or is a link.

@@ -102,16 +102,23 @@ std::string_view WithoutCutCharacter(std::string_view line) {
     return line;
 }
 
+bool HasHighByte(std::string_view line) {
+    return std::ranges::any_of(line, [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+}
+
 // Ours: a UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without when it
 // is UTF-8 by Utf8Source::Unmarked's rule. Any other file stays as it is: Windows-1252.
 void DecodeUtf8(std::vector<std::string>& lines, std::optional<std::size_t> cutLine) {
     const bool marked = !lines.empty() && lines.front().starts_with(ByteOrderMark);
     const Utf8Source source = marked ? Utf8Source::Marked : Utf8Source::Unmarked;
+    std::vector<std::string_view> text(lines.begin(), lines.end());
+    if (marked) text.front().remove_prefix(ByteOrderMark.size());
+    if (cutLine) text[*cutLine] = WithoutCutCharacter(text[*cutLine]);
+    // Unmarked ASCII reads the same either way; a high byte at the very end of what is looked at
+    // is then a Windows-1252 character, not the start of a UTF-8 one cut in half.
+    if (!marked && std::ranges::none_of(text, HasHighByte)) return;
     std::vector<std::string> decoded;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
-        if (i == 0 && marked) line.remove_prefix(ByteOrderMark.size());
-        if (i == cutLine) line = WithoutCutCharacter(line);
+    for (const std::string_view line : text) {
         auto converted = Utf8ToWindows1252(line, source);
         if (!converted) return;
         decoded.push_back(std::move(*converted));

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # velmora-capture as a user runs it: help and bad values, a short capture twice with identical
-# files, a reader that goes away, Ctrl+C, and the MP4 where ffmpeg is installed. Nothing may be
-# left in the temp directory.
+# files, a reader that goes away, Ctrl+C and a closed terminal, an ffmpeg that is stuck, and the
+# MP4 where ffmpeg is installed. Nothing may be left in the temp directory.
 set -euo pipefail
 capture="$1"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# A stuck stand-in ffmpeg that a failed check left running goes with its whole group.
+trap '[ ! -s "$work/stuck.pid" ] || kill -KILL -"$(cat "$work/stuck.pid")" 2>/dev/null || true; rm -rf "$work"' EXIT
 export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 cd "$work"
@@ -64,20 +65,29 @@ set -e
 grep -q "cannot write the video stream to standard output" err.txt || fail "closed pipe message: $(cat err.txt)"
 no_temp_files "a closed pipe"
 
-# Ctrl+C: the files written so far are complete.
-"$capture" --wav long.wav --y4m /dev/null --quiet 2>err.txt &
-pid=$!
-sleep 1
-kill -INT "$pid"
-set +e
-wait "$pid"
-status=$?
-set -e
-[ "$status" -eq 130 ] || fail "an interrupted capture exits with $status, not 130"
-size="$(stat -c %s long.wav)"
-declared="$(od -An -tu4 -j40 -N4 long.wav | tr -d ' ')"
-[ "$declared" -eq $((size - 44)) ] || fail "interrupted WAV declares $declared data bytes, holds $((size - 44))"
-no_temp_files "an interrupt"
+# Ctrl+C and a closed terminal: the files written so far are complete.
+for signal in INT HUP; do
+  rm -rf stopped && mkdir stopped
+  "$capture" --wav stopped/long.wav --y4m stopped/long.y4m --png-dir stopped/png --quiet 2>err.txt &
+  pid=$!
+  sleep 1
+  kill -"$signal" "$pid"
+  set +e
+  wait "$pid"
+  status=$?
+  set -e
+  [ "$status" -eq 130 ] || fail "SIG$signal: the capture exits with $status, not 130"
+  size="$(stat -c %s stopped/long.wav)"
+  declared="$(od -An -tu4 -j40 -N4 stopped/long.wav | tr -d ' ')"
+  [ "$declared" -eq $((size - 44)) ] || fail "SIG$signal: the WAV declares $declared data bytes, holds $((size - 44))"
+  header="$(head -n 1 stopped/long.y4m)"
+  [ $(($(stat -c %s stopped/long.y4m) - ${#header} - 1)) -gt 0 ] &&
+    [ $((($(stat -c %s stopped/long.y4m) - ${#header} - 1) % (6 + 320 * 240 * 3))) -eq 0 ] ||
+    fail "SIG$signal: the Y4M ends mid-frame"
+  last="$(ls stopped/png | tail -n 1)"
+  [ "$(tail -c 8 "stopped/png/$last" | head -c 4)" = IEND ] || fail "SIG$signal: the last PNG, $last, is cut short"
+  no_temp_files "SIG$signal"
+done
 
 # A stand-in for ffmpeg, so these checks run where it is not installed: it says how it was called,
 # makes its output file at once and reads the video stream to its end.
@@ -115,6 +125,29 @@ PATH="$work/fake-bin:$PATH" "$capture" --frames 1 --mp4 -version --wav a:b.wav -
 paths="$(grep -e 'mp4$' -e 'wav$' -e '^-version$' "$FAKE_FFMPEG_LOG")"
 [ -z "$(grep -v '^file:' <<<"$paths")" ] || fail "ffmpeg is given paths it may take for options: $paths"
 no_temp_files "the stand-in ffmpeg"
+
+# An ffmpeg that never reads, or reads and never exits: a signal still ends the capture within a
+# few seconds, ends ffmpeg with all it started, and removes the work folder.
+mkdir stuck-bin
+for stuck in 'exec sleep 300' 'cat >/dev/null; exec sleep 300'; do
+  printf '#!/bin/sh\necho $$ >"%s"\n%s\n' "$work/stuck.pid" "$stuck" >stuck-bin/ffmpeg
+  chmod +x stuck-bin/ffmpeg
+  rm -f stuck.pid
+  PATH="$work/stuck-bin:$PATH" "$capture" --frames 30 --mp4 stuck.mp4 --quiet 2>err.txt &
+  pid=$!
+  for _ in $(seq 100); do [ ! -s stuck.pid ] || break; sleep 0.1; done
+  [ -s stuck.pid ] || fail "$stuck: the stand-in ffmpeg did not start"
+  sleep 1
+  kill -TERM "$pid"
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "$stuck: SIGTERM did not end the capture within 20 s"
+  set +e
+  wait "$pid"
+  status=$?
+  set -e
+  [ "$status" -eq 130 ] || fail "$stuck: the capture exits with $status, not 130"
+  ! kill -0 "$(cat stuck.pid)" 2>/dev/null || fail "$stuck: ffmpeg still runs"
+  no_temp_files "$stuck"
+done
 
 if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   "$capture" --frames 180 --mp4 short.mp4 --quiet

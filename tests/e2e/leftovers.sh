@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Nothing of the intro stays in the temp directory however it ends: a closed terminal (SIGHUP)
-# ends it in order as SIGTERM does, a message to an unread stderr does not end it, a signal ends
-# it while its error box is open, a lost X connection still removes its files, and the
-# directory of a killed run (SIGKILL) is removed by the next run, while a live run's is not.
+# ends it in order as SIGTERM does, a message to an unread stderr does not end it, a lost X
+# connection still removes its files, and the directory of a killed run (SIGKILL) is removed by
+# the next run, while a live run's is not. (With the error box open: error_box.sh.)
 # Usage: leftovers.sh BINARY
 source "$(dirname "$0")/lib.sh"
 intro=$(realpath "$1")
@@ -70,26 +70,7 @@ kill -TERM "$RUN_PID"
 ended "$RUN_PID" "unread stderr, SIGTERM"
 [ -z "$(ls -A "$RUN_TMP")" ] || e2e_fail "unread stderr: left behind: $(ls -R "$RUN_TMP")"
 
-# 4. The start-up error box (the text file is a folder) is open: these signals still end the
-#    intro at once, with status 0, and its directory goes.
-mkdir -p box/velmora.dll
-box_shown() { grep -q "velmora.dll" "$E2E_WORK/intro.err"; }
-for signal in TERM INT HUP; do
-  # SIGINT as a terminal's Ctrl+C sends it: a background job would start with it ignored.
-  (cd box && TMPDIR="$RUN_TMP" SDL_AUDIODRIVER=dummy exec env --default-signal=INT "$intro" \
-    >"$E2E_WORK/intro.out" 2>"$E2E_WORK/intro.err") &
-  E2E_INTRO_PID=$!
-  E2E_PIDS+=("$E2E_INTRO_PID")
-  e2e_wait_for box_shown || e2e_fail "SIG$signal: no error reported: $(cat "$E2E_WORK/intro.err")"
-  sleep 1  # the box opens just after the report
-  [ -n "$(ls -A "$RUN_TMP")" ] || e2e_fail "SIG$signal: no private directory while the box is open"
-  kill -"$signal" "$E2E_INTRO_PID"
-  e2e_wait_intro 5
-  [ "$E2E_STATUS" = 0 ] || e2e_fail "SIG$signal with the box open: exit status $E2E_STATUS"
-  [ -z "$(ls -A "$RUN_TMP")" ] || e2e_fail "SIG$signal with the box open: left behind: $(ls -R "$RUN_TMP")"
-done
-
-# 5. The X server goes away under the intro.
+# 4. The X server goes away under the intro.
 start_run
 kill -KILL "${E2E_PIDS[0]}"  # Xvfb
 ended "$RUN_PID" "X server lost"

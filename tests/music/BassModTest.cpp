@@ -178,7 +178,7 @@ TEST_F(BassModTest, AFileThatCannotBeWrittenRaisesTheFileCreationErrorBeforeAnyt
         player->PlayModule(module);
         FAIL() << "no error";
     } catch (const Exception& error) {
-        EXPECT_EQ(std::string(error.what()), "Datei " + player->FTempDir + "BassMod.dll kann nicht erstellt werden");
+        EXPECT_EQ(std::string(error.what()), "cannot create " + player->FTempDir + "BassMod.dll");
         EXPECT_EQ(error.Reason(), std::strerror(ENOENT));
     }
     EXPECT_EQ(MusicLibraryHandle, nullptr);
@@ -194,7 +194,7 @@ TEST_F(BassModTest, AFullDiskGivesTheFileCreationErrorWithTheSystemsReasonAndLea
             return "no error";
         } catch (const Exception& error) {
             std::string problems;
-            const std::string expected = "Datei " + player->FTempDir + "BassMod.dll kann nicht erstellt werden";
+            const std::string expected = "cannot create " + player->FTempDir + "BassMod.dll";
             if (error.what() != expected) problems += std::string("text: ") + error.what() + "; ";
             if (error.Reason() != std::strerror(ENOSPC)) problems += "reason: " + error.Reason() + "; ";
             if (fs::exists(player->FTempDir + "BassMod.dll")) problems += "a partial file stays";
@@ -242,6 +242,42 @@ INSTANTIATE_TEST_SUITE_P(Ways, NoexecTempDirectory,
                          ::testing::Values(NoexecCase{"memory", false, false, true},
                                            NoexecCase{"runtime_directory", true, true, true},
                                            NoexecCase{"nowhere", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// No /proc (an empty one in a mount namespace): no handle has a path, so the library and the
+// tune go by their names in the private directory; where that fails too, /proc is named as the cause.
+struct WithoutProcCase {
+    const char* name;
+    unsigned long tmpFlags;
+    bool plays;
+};
+
+class WithoutProc : public BassModTest, public ::testing::WithParamInterface<WithoutProcCase> {};
+
+TEST_P(WithoutProc, TheFilesGoByTheirNamesInThePrivateDirectoryOrProcIsNamedAsTheCause) {
+    const WithoutProcCase& c = GetParam();
+    const auto problems = InPrivateTmpfs(c.tmpFlags, "mode=0700", [&](const std::string& privateTmp) -> std::string {
+        if (mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0) return "cannot hide /proc";
+        const ScopedEnv tmp("TMPDIR", privateTmp);
+        const ScopedEnv noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+        auto player = Player("stub_complete");
+        std::string problems;
+        if (player->PlayModule(module) != c.plays) problems += "plays is not " + std::to_string(c.plays) + "; ";
+        const std::vector<std::string> calls = log.Calls();
+        const std::string load = "MusicLoad(0," + player->FModuleFile + ",0,0,261) size " + std::to_string(module.size());
+        if (c.plays && std::find(calls.begin(), calls.end(), load) == calls.end()) problems += "not: " + load + "; ";
+        const bool namesProc = reports.size() == 1 && reports[0].ends_with("/proc is not mounted, and loading it from anywhere else needs it");
+        if (c.plays ? !reports.empty() : !namesProc) problems += "reported: " + (reports.empty() ? "" : reports[0]);
+        player->StopModule();
+        return problems;
+    });
+    if (!problems) GTEST_SKIP() << "mounting is not permitted here, so /proc cannot be hidden";
+    EXPECT_EQ(*problems, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(TempDirectories, WithoutProc,
+                         ::testing::Values(WithoutProcCase{"AllowsPrograms", 0, true},
+                                           WithoutProcCase{"Noexec", MS_NOEXEC, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Someone takes over the private directory's name while the intro runs: a link to their folder,
@@ -378,8 +414,8 @@ TEST_F(VanishingTempDir, TheFileCreationErrorIsLoggedWithTheSystemsReason) {
     ::testing::internal::CaptureStderr();
     TickUntil(120);
     const std::string reported = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(reported, "velmora test: Datei " + frmMain->BassMod->FTempDir +
-                            "BassMod.dll kann nicht erstellt werden (" + std::strerror(ENOENT) + ")\n");
+    EXPECT_EQ(reported, "velmora test: cannot create " + frmMain->BassMod->FTempDir + "BassMod.dll (" +
+                            std::strerror(ENOENT) + ")\n");
 }
 
 // No sound output: the audio system knows no such driver.

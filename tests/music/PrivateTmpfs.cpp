@@ -1,5 +1,7 @@
 #include "PrivateTmpfs.h"
 
+#include "ChildCheck.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +13,6 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -39,26 +40,7 @@ std::string RunCheck(unsigned long mountFlags, const std::string& options,
 
 std::optional<std::string> InPrivateTmpfs(unsigned long mountFlags, const std::string& options,
                                           const std::function<std::string(const std::string& tmpfs)>& check) {
-    int channel[2];
-    if (pipe(channel) != 0) return "cannot create a pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        const std::string result = RunCheck(mountFlags, options, check);
-        (void)!write(channel[1], result.data(), result.size());
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string result;
-    char buffer[512];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) != 0;) {
-        if (got > 0) result.append(buffer, static_cast<std::size_t>(got));
-        else if (errno != EINTR) break;
-    }
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended abnormally";
+    const std::string result = InChild([&] { return RunCheck(mountFlags, options, check); });
     if (result == std::string(1, CannotMount)) return std::nullopt;
     return result;
 }

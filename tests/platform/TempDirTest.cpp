@@ -1,6 +1,9 @@
 // The start-up sweep of the private directories: a run that was killed leaves its directory, the
-// next run removes it, and any folder that is not provably a run's stays exactly as it is.
+// next run removes it, and any folder that is not provably a run's stays exactly as it is. A run
+// gets a directory of its own whatever its umask and wherever it may create one.
+#include "ChildCheck.h"
 #include "TestDirectories.h"
+#include "platform/Exception.h"
 #include "platform/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,5 +209,52 @@ TEST(OwnRun, WritesOnlyTheNamesItWasMadeFor) {
     EXPECT_ANY_THROW(dir.WriteFile("other.bin", bytes));
     EXPECT_FALSE(fs::exists(dir.Path() + "other.bin"));
 }
+
+// An ordinary user's run with an unusual umask, or in a base it may write but not list (mode
+// 1733, a known hardening of /tmp).
+struct UnusualBaseCase {
+    const char* name;
+    mode_t baseMode;
+    mode_t umask;
+};
+
+class UnusualBase : public ::testing::TestWithParam<UnusualBaseCase> {};
+
+TEST_P(UnusualBase, TheRunGetsADirectoryOfMode0700ThatTakesItsFilesAndGoesAgain) {
+    const ScratchDir scratch;
+    const std::string base = scratch.Path() + "/tmp";
+    fs::create_directory(base);
+    ASSERT_EQ(chmod(scratch.Path().c_str(), 0711), 0);  // passed through, not listed
+    ASSERT_EQ(chmod(base.c_str(), GetParam().baseMode), 0);
+    const auto problems = AsOrdinaryUser([&]() -> std::string {
+        umask(GetParam().umask);
+        try {
+            TempDir run("velmora", RunFiles, base);
+            std::string problems;
+            struct stat status {};
+            if (stat(run.Path().c_str(), &status) != 0 || (status.st_mode & 07777) != 0700) {
+                problems += "mode " + std::to_string(status.st_mode & 07777) + "; ";
+            }
+            const std::uint8_t bytes[] = {1, 2, 3};
+            run.WriteFile("a.bin", bytes);
+            const UniqueFd file = run.OpenFile("a.bin");
+            std::uint8_t back[4] = {};
+            if (!file.Valid() || read(file.Get(), back, sizeof back) != 3 || back[2] != 3) problems += "not read back";
+            return problems;
+        } catch (const Exception& error) {
+            return std::string(error.what()) + " (" + error.Reason() + ")";
+        }
+    });
+    if (!problems) GTEST_SKIP() << "only root can run a check as another user";
+    EXPECT_EQ(*problems, "");
+    EXPECT_TRUE(fs::is_empty(base)) << "the run's directory went with it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, UnusualBase,
+                         ::testing::Values(UnusualBaseCase{"Plain", 01777, 022},
+                                           UnusualBaseCase{"WritableNotListable", 01733, 022},
+                                           UnusualBaseCase{"Umask0177", 01777, 0177},
+                                           UnusualBaseCase{"Umask0277", 01777, 0277}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -101,6 +101,10 @@ TEST_F(TextFileTest, LongLinesAreCutAndHugeFilesReadOnlyInPart) {
     const std::string uptoLimit = "\xEF\xBB\xBF" + std::string(MaxTextBytes - 10, 'x') + "\n\n\nA\xC3\x96\xC3";
     ASSERT_EQ(uptoLimit.size(), MaxTextBytes);
     EXPECT_EQ(Read(uptoLimit + "\x96 and more").back(), "A\xD6");
+    // In a Windows-1252 file the same place holds a character of its own: it stays.
+    const std::string windows1252 = std::string(MaxTextBytes - 5, 'x') + "\n\n\nA\xE9";
+    ASSERT_EQ(windows1252.size(), MaxTextBytes);
+    EXPECT_EQ(Read(windows1252 + " and more").back(), "A\xE9");
 
     // Far more than is ever looked at, without any line end.
     const Lines huge = Read(std::string(3 * MaxTextBytes, 'z'));

@@ -1,5 +1,6 @@
 #include "Ffmpeg.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -27,8 +28,43 @@ std::optional<std::string> FindFfmpeg() {
     return std::nullopt;
 }
 
+namespace {
+
+constexpr unsigned GraceSeconds = 5;
+
+// Lock-free atomics: they are used in signal handlers.
+std::atomic<pid_t> running{0};  // the group of the ffmpeg that runs, 0 while none does
+std::atomic<int> interrupts{0};
+std::atomic<bool> ended{false};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
+
+extern "C" void EndFfmpeg(int /*signal*/) {
+    ended = true;
+    if (const pid_t group = running.load(); group > 0) ::kill(-group, SIGKILL);
+}
+
+}  // namespace
+
+// A stuck ffmpeg (one that stops reading, or never exits) would otherwise hold the capture for
+// good: blocked writing to the pipe or waiting for the process.
+void InterruptFfmpeg() {
+    if (interrupts.fetch_add(1) == 0) {
+        ::alarm(GraceSeconds);
+    } else {
+        EndFfmpeg(0);
+    }
+}
+
 FfmpegProcess::FfmpegProcess(const std::string& program, const std::vector<std::string>& arguments,
                              bool feedStdin) {
+    static const bool alarmHandled [[maybe_unused]] = [] {
+        struct sigaction action {};
+        action.sa_handler = EndFfmpeg;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGALRM, &action, nullptr) == 0;
+    }();
+    if (ended) throw std::runtime_error("interrupted: ffmpeg is not started again");
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -57,6 +93,9 @@ FfmpegProcess::FfmpegProcess(const std::string& program, const std::vector<std::
         pid_ = -1;
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
     }
+    running = pid_;
+    // Ended between the check above and now: the handler did not see this one yet.
+    if (ended) ::kill(-pid_, SIGKILL);
     if (feedStdin) {
         input_ = ::fdopen(pipeEnds[1], "wb");
         if (input_ == nullptr) {
@@ -67,11 +106,9 @@ FfmpegProcess::FfmpegProcess(const std::string& program, const std::vector<std::
 }
 
 FfmpegProcess::~FfmpegProcess() {
+    if (pid_ > 0) ::kill(-pid_, SIGKILL);  // first: closing the input flushes into the pipe
     if (input_ != nullptr) std::fclose(input_);
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0) Reap();
 }
 
 void FfmpegProcess::Wait() {
@@ -79,11 +116,22 @@ void FfmpegProcess::Wait() {
         std::fclose(input_);
         input_ = nullptr;
     }
+    const int status = Reap();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    if (ended) {
+        throw std::runtime_error("ffmpeg had not finished " + std::to_string(GraceSeconds) +
+                                 " s after the interrupt and was ended");
+    }
+    throw std::runtime_error("ffmpeg failed (see its messages above)");
+}
+
+int FfmpegProcess::Reap() {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
+    running = 0;
     pid_ = -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("ffmpeg failed (see its messages above)");
+    return status;
 }
 
 namespace {

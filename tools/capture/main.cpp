@@ -3,6 +3,7 @@
 #include "Capture.h"
 #include "CaptureOptions.h"
 #include "CaptureOutputs.h"
+#include "Ffmpeg.h"
 #include "ProgressBar.h"
 
 #include <atomic>
@@ -18,16 +19,24 @@ namespace {
 
 std::atomic<bool> interrupted{false};
 
-extern "C" void Interrupt(int /*signal*/) { interrupted = true; }
+extern "C" void Interrupt(int /*signal*/) {
+    interrupted = true;
+    InterruptFfmpeg();
+}
 
-// Ctrl+C ends the capture between two frames, so every file is completed and the intro's temp
-// files are removed; a reader that goes away makes writes fail instead of killing the process.
+// Ctrl+C, SIGTERM and a closed terminal (unless started under nohup) end the capture between two
+// frames, so every file is completed and the intro's temp files are removed; an ffmpeg that does
+// not finish in time is ended. Writes carry on through the signal (SA_RESTART). A reader that
+// goes away makes writes fail instead of killing the process.
 void InstallSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = Interrupt;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -76,6 +85,6 @@ int main(int argc, char** argv) {
         return summary.Interrupted ? 130 : 0;
     } catch (const std::exception& error) {
         std::cerr << "\nvelmora-capture: " << error.what() << '\n';
-        return 1;
+        return interrupted ? 130 : 1;
     }
 }

@@ -1,0 +1,89 @@
+#include "ErrorBoxSignals.h"
+
+#include <atomic>
+#include <cerrno>
+#include <new>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+// Shared between the intro and the box's process (mapped shared before the fork): each tells the
+// other what it must know, so a signal finds the process whichever of the two comes first.
+struct BoxProcess {
+    std::atomic<pid_t> child{0};
+    std::atomic<int> signal{0};
+    pid_t parent = getpid();
+    pthread_t showing = pthread_self();  // the thread that shows the box, and so forks its process
+};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "atomics shared between processes must not need a lock");
+
+namespace {
+
+std::atomic<BoxProcess*> current{nullptr};
+
+void CloseBox(int signal) {
+    const int saved = errno;
+    if (BoxProcess* box = current.load()) {
+        box->signal.store(signal);
+        if (const pid_t child = box->child.load(); child > 0) kill(child, SIGKILL);
+    }
+    errno = saved;
+}
+
+// Runs first in every child forked while a box may open; only what is safe after a fork.
+void InForkedChild() {
+    BoxProcess* box = current.load();
+    if (box == nullptr || !pthread_equal(pthread_self(), box->showing)) return;
+    // The box's process takes these signals as any program does, and dies with the intro.
+    struct sigaction inherited {};
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == CloseBox) {
+            struct sigaction fallback {};
+            fallback.sa_handler = SIG_DFL;
+            sigaction(signal, &fallback, nullptr);
+        }
+    }
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    box->child.store(getpid());
+    if (box->signal.load() != 0 || getppid() != box->parent) _exit(1);
+}
+
+// Ordinary memory where no shared page can be mapped: a signal then waits for OK, and is handed on after it.
+BoxProcess* NewBox(bool& shared) {
+    void* const page = mmap(nullptr, sizeof(BoxProcess), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    shared = page != MAP_FAILED;
+    return shared ? new (page) BoxProcess : new BoxProcess;
+}
+
+}  // namespace
+
+ErrorBoxSignals::ErrorBoxSignals() : box_(NewBox(shared_)) {
+    static const bool hooked [[maybe_unused]] = pthread_atfork(nullptr, nullptr, InForkedChild) == 0;
+    current.store(box_);
+    for (std::size_t i = 0; i < std::size(Signals); ++i) {
+        struct sigaction now {};
+        if (sigaction(Signals[i], nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+        struct sigaction close {};
+        close.sa_handler = CloseBox;
+        sigemptyset(&close.sa_mask);
+        replaced_[i] = sigaction(Signals[i], &close, &previous_[i]) == 0;
+    }
+}
+
+ErrorBoxSignals::~ErrorBoxSignals() {
+    for (std::size_t i = 0; i < std::size(Signals); ++i) {
+        if (replaced_[i]) sigaction(Signals[i], &previous_[i], nullptr);
+    }
+    current.store(nullptr);
+    const int signal = box_->signal.load();
+    if (shared_) {
+        munmap(box_, sizeof(BoxProcess));
+    } else {
+        delete box_;
+    }
+    if (signal != 0) raise(signal);
+}
+
+bool ErrorBoxSignals::Arrived() const { return box_->signal.load() != 0; }
