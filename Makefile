@@ -2,6 +2,7 @@
 MAKEFLAGS  += --no-print-directory
 BUILD      := build
 BUILD_SAN  := build-sanitize
+BUILD_WIN  := build-windows
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CONFIGURE  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -Wno-dev --log-level=WARNING
@@ -12,12 +13,12 @@ SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsech
 endif
 export SOURCE_DATE_EPOCH
 
-.PHONY: setup setup-test setup-web build build-tests build-sanitize run test reproducible bench bench-web contact-sheet web serve-web install deb clean
+.PHONY: setup setup-test setup-web setup-windows build build-tests build-sanitize run test reproducible bench bench-web contact-sheet web serve-web windows windows-tests install deb clean
 
 # Each target installs only what it needs: building the programs, or that and its own tools.
 setup:
 	@scripts/setup
-setup-test setup-web:
+setup-test setup-web setup-windows:
 	@scripts/setup $(@:setup-%=%)
 
 # build-tests is the same build tree with the tests and the benchmarks in it; once there they stay.
@@ -43,10 +44,24 @@ web: setup-web build
 serve-web: web
 	@web/scripts/serve
 
-# Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build.
-test: build-tests build-sanitize web
+# The programs for 64-bit Windows in build-windows/, cross-built with mingw-w64 against libraries
+# cross-built from Debian's sources (once, kept in build-windows/libraries/). windows-tests is the
+# same tree with the tests, which run under Wine; once there they stay.
+windows: setup-windows
+windows-tests: setup-windows setup-test
+windows-tests: TESTS := -DVELMORA_TESTS=ON
+windows windows-tests:
+	@JOBS=$(JOBS) windows/scripts/build-libraries $(BUILD_WIN)/libraries
+	@$(CONFIGURE) -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=windows/cmake/Toolchain.cmake \
+	  -DVELMORA_WINDOWS_PREFIX=$(CURDIR)/$(BUILD_WIN)/libraries/prefix $(TESTS) >/dev/null
+	@nice -n 10 cmake --build $(BUILD_WIN) -j$(JOBS)
+
+# Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build;
+# then the Windows build's tests under Wine.
+test: build-tests build-sanitize web windows-tests
 	cd $(BUILD_SAN) && ctest --output-on-failure -LE e2e
 	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD_WIN) && ctest --output-on-failure
 
 bench: build-tests
 	./$(BUILD)/bench/velmora-bench
@@ -73,4 +88,4 @@ reproducible: setup
 	@tests/package/reproducible.sh
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) build-web
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) build-web

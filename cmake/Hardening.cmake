@@ -26,6 +26,11 @@ endfunction()
 
 velmora_buildflags(hardening_compile CXXFLAGS)
 velmora_buildflags(hardening_link LDFLAGS)
+if(WIN32)
+  # RELRO and immediate binding are ELF's; mingw's ld refuses -z. Its PE equivalents (ASLR with
+  # a high-entropy base, DEP) are binutils' defaults, checked on the programs by the tests.
+  list(FILTER hardening_link EXCLUDE REGEX "^-Wl,-z,")
+endif()
 
 foreach(flag -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "HAVE${flag}" have)

@@ -1,7 +1,8 @@
 #include "SdlAudioOutput.h"
 
+#include "os/HostProcess.h"
+
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cerrno>
 #include <chrono>
@@ -61,17 +62,14 @@ void ReleaseAudio() {
 // program unloads.
 void LeaveBehind(std::thread& waiting) {
     waiting.detach();
-    Dl_info self{};
-    if (dladdr(reinterpret_cast<void*>(&LeaveBehind), &self) != 0 && self.dli_fname != nullptr) {
-        dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);  // a reference never given back
-    }
+    PinThisLibrary();
 }
 
 // The mixer shows the stream under the program's name ("SDL Application" otherwise); names the
 // user sets in SDL's environment variables win.
 void NameStreamAfterProgram() {
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, program_invocation_short_name);
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, program_invocation_short_name);
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, ProgramName());
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, ProgramName());
 }
 
 // SDL keeps an error message per thread and frees it only on threads it started itself; a thread

@@ -117,7 +117,10 @@ typedef void (*BASSMOD_SyncProc)(uint32_t sync, uint32_t data, void* user);
 /* Prototypes, for the library itself and programs that link it directly. A program that binds
  * the names at run time leaves them out and names its function pointers after them. */
 #if defined(BASSMOD_PROTOTYPES)
+/* How a name is exported is the build's to say (a DLL's are __declspec(dllexport)). */
+#ifndef BASSMOD_API
 #define BASSMOD_API __attribute__((visibility("default")))
+#endif
 #define BASSMOD_DECLARE(result, name, parameters) BASSMOD_API result name parameters;
 BASSMOD_ENTRY_POINTS(BASSMOD_DECLARE)
 BASSMOD_API const char* BASSMOD_MusicGetName(void);

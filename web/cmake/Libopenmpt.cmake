@@ -1,7 +1,7 @@
 # libopenmpt from Debian's source package, compiled with emcc. The release has no build for the
 # browser, so the library's own source list is read from its Makefile.am; the same version as
 # the native build links, so the page plays the tune as the program does.
-set(LIBOPENMPT_SOURCE_DIR "" CACHE PATH "The unpacked libopenmpt source (web/scripts/fetch-libopenmpt)")
+set(LIBOPENMPT_SOURCE_DIR "" CACHE PATH "The unpacked libopenmpt source (scripts/fetch-debian-source)")
 if(NOT EXISTS "${LIBOPENMPT_SOURCE_DIR}/Makefile.am")
   message(FATAL_ERROR "LIBOPENMPT_SOURCE_DIR holds no libopenmpt source: '${LIBOPENMPT_SOURCE_DIR}'")
 endif()
