@@ -1,27 +1,15 @@
 #include "PngWriter.h"
 
+#include "OutputFile.h"
+
 #include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-// A picture that could not be written whole is no picture: the file goes, so a full disk leaves
-// no empty or cut-off PNG. Only a regular file the name still leads to (not a link, not a device).
-[[noreturn]] void FailWriting(const std::string& fileName, const struct stat& written, int error) {
-    struct stat named {};
-    if (lstat(fileName.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == written.st_dev &&
-        named.st_ino == written.st_ino) {
-        unlink(fileName.c_str());
-    }
-    throw std::runtime_error("cannot write " + fileName + ": " + std::strerror(error));
-}
 
 void Write(const std::string& fileName, int width, int height, std::span<const std::uint8_t> pixels,
            int colorType, PngCompression compression) {
@@ -29,10 +17,8 @@ void Write(const std::string& fileName, int width, int height, std::span<const s
     if (pixels.size() != rowBytes * static_cast<std::size_t>(height)) {
         throw std::invalid_argument("picture size does not match its pixels");
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "wb"), &std::fclose);
-    if (!file) throw std::runtime_error("cannot open " + fileName + ": " + std::strerror(errno));
-    struct stat written {};
-    fstat(fileno(file.get()), &written);
+    // A picture that could not be written whole is no picture: what was there stays.
+    OutputFile file(fileName);
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -44,10 +30,9 @@ void Write(const std::string& fileName, int width, int height, std::span<const s
     if (setjmp(png_jmpbuf(png))) {
         const int error = errno;
         png_destroy_write_struct(&png, &info);
-        file.reset();
-        FailWriting(fileName, written, error);
+        throw std::runtime_error("cannot write " + fileName + ": " + std::strerror(error));
     }
-    png_init_io(png, file.get());
+    png_init_io(png, file.Stream());
     if (compression == PngCompression::Fast) {
         png_set_compression_level(png, 1);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
@@ -60,11 +45,7 @@ void Write(const std::string& fileName, int width, int height, std::span<const s
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    // The last bytes reach the file only when the stream is flushed: a full disk shows here.
-    const bool flushed = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
-    const int flushError = errno;
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!flushed || !closed) FailWriting(fileName, written, flushed ? errno : flushError);
+    file.Commit();
 }
 
 }  // namespace

@@ -45,6 +45,32 @@ set -e
 [ "$(grep -c "velmora.dll" err.txt)" -eq 1 ] || fail "the start error is not said exactly once: $(cat err.txt)"
 no_temp_files "the failed starts"
 
+# Existing files are replaced only by complete ones: a capture that fails leaves them as they
+# were, and a link is replaced by the file, its target left alone.
+printf 'keep1234' >keep.wav
+cp keep.wav target.y4m
+ln -s target.y4m link.y4m
+set +e
+(cd cannot-start && "$capture" --frames 1 --wav ../keep.wav --y4m ../link.y4m --quiet 2>/dev/null); status=$?
+set -e
+[ "$status" -eq 1 ] || fail "a capture that cannot start exits with $status, not 1"
+[ "$(cat keep.wav)" = keep1234 ] && [ -L link.y4m ] || fail "a failed capture changed the files it was to replace"
+[ -z "$(ls -A | grep '^\.')" ] || fail "a failed capture left: $(ls -A | grep '^\.')"
+"$capture" --frames 1 --wav keep.wav --y4m link.y4m --quiet
+[ "$(head -c 4 keep.wav)" = RIFF ] && [ ! -L link.y4m ] && [ "$(head -c 9 link.y4m)" = YUV4MPEG2 ] ||
+  fail "a capture did not replace the files"
+[ "$(cat target.y4m)" = keep1234 ] || fail "a capture wrote through a link"
+
+# Two outputs that name one file are refused, by another name for it too.
+for second in keep.wav ./keep.wav link-to-keep.wav; do
+  ln -sf keep.wav link-to-keep.wav
+  set +e
+  message="$("$capture" --wav keep.wav --y4m "$second" 2>&1)"; status=$?
+  set -e
+  [ "$status" -eq 2 ] && grep -q -- "--wav and --y4m name the same file" <<<"$message" || fail "one file twice ($second): $message"
+done
+rm keep.wav target.y4m link.y4m link-to-keep.wav
+
 # 130 frames: the band's first 29 frames and 30 ticks of music.
 for run in one two; do
   "$capture" --frames 130 --png-dir "$run/png" --wav "$run/tune.wav" --y4m "$run/video.y4m" --chroma 420 --quiet
@@ -122,7 +148,7 @@ rm -r "$TMPDIR/velmora-capture-frames1"
 : >"$FAKE_FFMPEG_LOG"
 PATH="$work/fake-bin:$PATH" "$capture" --frames 1 --mp4 -version --wav a:b.wav --quiet
 [ -e ./-version ] || fail "no MP4 named -version"
-paths="$(grep -e 'mp4$' -e 'wav$' -e '^-version$' "$FAKE_FFMPEG_LOG")"
+paths="$(grep -e '\.mp4$' -e 'wav$' -e 'version' "$FAKE_FFMPEG_LOG")"
 [ -z "$(grep -v '^file:' <<<"$paths")" ] || fail "ffmpeg is given paths it may take for options: $paths"
 no_temp_files "the stand-in ffmpeg"
 

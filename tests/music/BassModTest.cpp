@@ -20,6 +20,7 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 
 namespace fs = std::filesystem;
 
@@ -69,6 +70,9 @@ struct SequenceCase {
     bool plays;
     const char* report = nullptr;  // the start of the one line reported, if any
 };
+
+// gtest shows a case by its stub, not as raw bytes.
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.stub; }
 
 class CallSequences : public BassModTest, public ::testing::WithParamInterface<SequenceCase> {};
 
@@ -213,6 +217,9 @@ struct NoexecCase {
     bool plays;
 };
 
+// gtest shows a case by its name, not as raw bytes.
+void PrintTo(const NoexecCase& c, std::ostream* out) { *out << c.name; }
+
 class NoexecTempDirectory : public BassModTest, public ::testing::WithParamInterface<NoexecCase> {};
 
 TEST_P(NoexecTempDirectory, PlaysFromMemoryOrTheRuntimeDirectoryOrSaysWhatToDo) {
@@ -251,6 +258,9 @@ struct WithoutProcCase {
     unsigned long tmpFlags;
     bool plays;
 };
+
+// gtest shows a case by its name, not as raw bytes.
+void PrintTo(const WithoutProcCase& c, std::ostream* out) { *out << c.name; }
 
 class WithoutProc : public BassModTest, public ::testing::WithParamInterface<WithoutProcCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 namespace {
 
@@ -34,6 +35,9 @@ struct BindCase {
     const char* stub;
     bool binds;
 };
+
+// gtest shows a case by its stub, not as raw bytes.
+void PrintTo(const BindCase& c, std::ostream* out) { *out << c.stub; }
 
 class BindingCases : public BindingTest, public ::testing::WithParamInterface<BindCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 namespace {
 
@@ -31,6 +32,9 @@ struct FillCase {
     TRect rect;
     int expectedPixels;
 };
+
+// gtest shows a case by its name, not as raw bytes.
+void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
 
 class FillRectTest : public ::testing::TestWithParam<FillCase> {};
 

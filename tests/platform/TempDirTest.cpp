@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 
 namespace fs = std::filesystem;
 
@@ -77,6 +78,9 @@ struct SweepCase {
     std::function<int(const fs::path& dir)> change;
     bool removed;
 };
+
+// gtest shows a case by its name, not as raw bytes.
+void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
 
 class Sweep : public ::testing::TestWithParam<SweepCase> {
 protected:
@@ -217,6 +221,9 @@ struct UnusualBaseCase {
     mode_t baseMode;
     mode_t umask;
 };
+
+// gtest shows a case by its name, not as raw bytes.
+void PrintTo(const UnusualBaseCase& c, std::ostream* out) { *out << c.name; }
 
 class UnusualBase : public ::testing::TestWithParam<UnusualBaseCase> {};
 

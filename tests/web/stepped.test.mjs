@@ -74,3 +74,30 @@ test('of a chosen text file only the first MiB is read; one that cannot be read 
   assert.ok(await page.evaluate(() => window.velmora.start(60)), 'the intro started');
   assert.equal(await page.evaluate(() => window.velmora.module.FS.stat('/velmora.dll').size), 1024 * 1024);
 });
+
+// Two files dropped one after the other: the last wins, though the first, larger one is still
+// being read when the second is done.
+test('of two dropped text files the last one wins', async () => {
+  const page = await browser.open();
+  const shown = await page.evaluate(async () => {
+    const drop = (file) => {
+      const event = new Event('drop', { cancelable: true });
+      Object.defineProperty(event, 'dataTransfer', { value: { files: [file] } });
+      document.dispatchEvent(event);
+    };
+    const slowly = (name, text, ms) => ({
+      name,
+      slice: () => ({
+        arrayBuffer: () => new Promise((done) => setTimeout(() => done(new TextEncoder().encode(text).buffer), ms)),
+      }),
+    });
+    drop(slowly('large.txt', 'a note\r\nThe large file\r\n', 1000));
+    drop(slowly('small.txt', 'a note\r\nThe small file\r\n', 0));
+    await new Promise((done) => setTimeout(done, 2000));
+    return document.querySelector('#texts-chosen span').textContent;
+  });
+  assert.equal(shown, 'Texts from small.txt.');
+  assert.ok(await page.evaluate(() => window.velmora.start(60)), 'the intro started');
+  const written = await page.evaluate(() => new TextDecoder().decode(window.velmora.module.FS.readFile('/velmora.dll')));
+  assert.equal(written, 'a note\r\nThe small file\r\n');
+});

@@ -1,9 +1,12 @@
 #include "CaptureOptions.h"
 
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,36 @@ std::vector<std::int32_t> ParseTickList(std::string_view text, const ParseTick& 
         ticks.push_back(parseTick(text.substr(start, comma == std::string_view::npos ? comma : comma - start)));
         if (comma == std::string_view::npos) return ticks;
         start = comma + 1;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// True when both names lead to one file that is, or will be, a regular file: two outputs would
+// write one corrupt file there. A device (--wav /dev/null --y4m /dev/null) takes both.
+bool OneFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(a, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return false;
+    const fs::path first = fs::weakly_canonical(a, error);
+    const fs::path second = fs::weakly_canonical(b, error);
+    return first == second || fs::equivalent(a, b, error);
+}
+
+void RefuseOneFileTwice(const CaptureOptions& options) {
+    std::vector<std::pair<std::string, std::string>> files;
+    if (!options.WavPath.empty()) files.emplace_back("--wav", options.WavPath);
+    if (!options.Y4mPath.empty() && options.Y4mPath != "-") files.emplace_back("--y4m", options.Y4mPath);
+    if (!options.Mp4Path.empty()) files.emplace_back("--mp4", options.Mp4Path);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = i + 1; j < files.size(); ++j) {
+            if (OneFile(files[i].second, files[j].second)) {
+                throw OptionError(files[i].first + " and " + files[j].first + " name the same file, " + files[j].second);
+            }
+        }
     }
 }
 
@@ -126,6 +159,7 @@ CaptureOptions ParseCaptureOptions(const std::vector<std::string>& arguments) {
     }
     if (!options.PngTicks.empty() && options.PngDir.empty()) throw OptionError("--png-ticks needs --png-dir");
     if (options.Mp4Path == "-") throw OptionError("--mp4 cannot write to standard output");
+    RefuseOneFileTwice(options);
     return options;
 }
 

@@ -153,5 +153,7 @@ std::vector<std::string> MuxArguments(const std::string& videoPath, const std::s
     return {"-hide_banner", "-loglevel", "error", "-y", "-i", FileArgument(videoPath), "-i", FileArgument(wavPath),
             "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy",
             "-af", "adelay=delays=" + std::to_string(delaySamples) + "S:all=1",
-            "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", FileArgument(mp4Path)};
+            "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
+            // Said, not guessed from the name: the file is written under a temporary one.
+            "-f", "mp4", FileArgument(mp4Path)};
 }

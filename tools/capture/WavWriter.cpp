@@ -16,18 +16,14 @@ constexpr std::size_t HeaderBytes = 44;
 // The file for the WAV. Its header's sizes are written last, by seeking back: a pipe cannot take
 // them, so it is refused now rather than after the render; a FIFO before it is opened, which would
 // wait for a reader.
-std::FILE* OpenSeekable(const std::string& path) {
+std::unique_ptr<OutputFile> OpenSeekable(const std::string& path, OutputFile::Replace replace) {
     const auto refuse = [&] {
         throw std::runtime_error("cannot write " + path + ": a WAV file needs a file it can seek in, not a pipe");
     };
     struct stat status {};
     if (stat(path.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))) refuse();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
-    if (lseek(fileno(file), 0, SEEK_CUR) < 0) {
-        std::fclose(file);
-        refuse();
-    }
+    auto file = std::make_unique<OutputFile>(path, replace);
+    if (lseek(fileno(file->Stream()), 0, SEEK_CUR) < 0) refuse();
     return file;
 }
 
@@ -37,9 +33,10 @@ void PutLe(std::uint8_t* at, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-WavWriter::WavWriter(const std::string& path, std::uint32_t sampleRate, std::uint16_t channels)
+WavWriter::WavWriter(const std::string& path, std::uint32_t sampleRate, std::uint16_t channels,
+                     OutputFile::Replace replace)
     : path_(path),
-      file_(OpenSeekable(path), &std::fclose),
+      file_(OpenSeekable(path, replace)),
       sampleRate_(sampleRate),
       channels_(channels),
       blockAlign_(static_cast<std::uint16_t>(channels * 2)) {
@@ -78,17 +75,16 @@ void WavWriter::Write(std::span<const std::int16_t> samples) {
 
 void WavWriter::Finish() {
     if (!file_) return;
-    if (std::fseek(file_.get(), 0, SEEK_SET) != 0) {
+    if (std::fseek(file_->Stream(), 0, SEEK_SET) != 0) {
         throw std::runtime_error("cannot complete " + path_ + ": " + std::strerror(errno));
     }
     WriteHeader();
-    if (std::fclose(file_.release()) != 0) {
-        throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
-    }
+    file_->Commit();
+    file_.reset();
 }
 
 void WavWriter::Put(const void* bytes, std::size_t size) {
-    if (std::fwrite(bytes, 1, size, file_.get()) != size) {
+    if (std::fwrite(bytes, 1, size, file_->Stream()) != size) {
         throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
     }
 }

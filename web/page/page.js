@@ -37,6 +37,7 @@
   let module = null;
   let running = false; // a live run is on: the page drives the loop
   let texts = null; // the chosen text file's bytes
+  let textsChoice = 0; // counts the choices: a file still being read when another comes is dropped
   let image = null; // the intro's RGBA frame in its own memory, as the canvas takes it
   let repaint = true; // the canvas lacks the frame's unchanged rows: put the whole frame next
   let controlsShown = 0; // the timer that fades the close control again
@@ -132,18 +133,24 @@
 
   // Only the first MiB, as the program looks at no more of its file: a huge file costs nothing.
   // One that cannot be read is said on the page, and the built-in texts stay.
+  // The last choice wins, though an earlier, larger file may finish reading after it.
   async function chooseTexts(file) {
     if (!file) return;
+    const choice = ++textsChoice;
     texts = null;
     $('#texts-chosen').hidden = true;
     $('#texts-error').hidden = true;
+    let bytes;
     try {
-      texts = new Uint8Array(await file.slice(0, MaxTextBytes).arrayBuffer());
+      bytes = new Uint8Array(await file.slice(0, MaxTextBytes).arrayBuffer());
     } catch (error) {
+      if (choice !== textsChoice) return;
       $('#texts-error').textContent = `${file.name} cannot be read (${error.message}); the built-in texts are used.`;
       $('#texts-error').hidden = false;
       return;
     }
+    if (choice !== textsChoice) return;
+    texts = bytes;
     $('#texts-chosen span').textContent = `Texts from ${file.name}.`;
     $('#texts-chosen').hidden = false;
   }
@@ -161,6 +168,7 @@
   $('#error-ok').addEventListener('click', () => { $('#error').hidden = true; });
   $('#texts-file').addEventListener('change', (event) => chooseTexts(event.target.files[0]));
   $('#texts-clear').addEventListener('click', () => {
+    ++textsChoice;
     texts = null;
     $('#texts-error').hidden = true;
     $('#texts-file').value = '';

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <ostream>
 
 void PrintTo(const HeldOver& held, std::ostream* out) {
     *out << "channel " << held.channel << " from position " << held.fromPosition << " row " << held.fromRow
@@ -42,6 +43,9 @@ struct HeldCase {
     std::map<std::pair<int, int>, std::string> cells;
     std::vector<HeldOver> expected;
 };
+
+// gtest shows a case by its description, not as raw bytes.
+void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.what; }
 
 class HeldNotes : public ::testing::TestWithParam<HeldCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <ostream>
 
 namespace {
 
@@ -73,6 +74,9 @@ struct BadScore {
     int line;
     const char* message;
 };
+
+// gtest shows a case by its description, not as raw bytes.
+void PrintTo(const BadScore& c, std::ostream* out) { *out << c.what; }
 
 class RejectsScore : public ::testing::TestWithParam<BadScore> {};
 
