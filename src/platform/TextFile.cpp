@@ -103,7 +103,7 @@ std::string_view WithoutCutCharacter(std::string_view line) {
 }
 
 bool HasHighByte(std::string_view line) {
-    return std::ranges::any_of(line, [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+    return std::any_of(line.begin(), line.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
 }
 
 // Ours: a UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without when it
@@ -116,7 +116,7 @@ void DecodeUtf8(std::vector<std::string>& lines, std::optional<std::size_t> cutL
     if (cutLine) text[*cutLine] = WithoutCutCharacter(text[*cutLine]);
     // Unmarked ASCII reads the same either way; a high byte at the very end of what is looked at
     // is then a Windows-1252 character, not the start of a UTF-8 one cut in half.
-    if (!marked && std::ranges::none_of(text, HasHighByte)) return;
+    if (!marked && std::none_of(text.begin(), text.end(), HasHighByte)) return;
     std::vector<std::string> decoded;
     for (const std::string_view line : text) {
         auto converted = Utf8ToWindows1252(line, source);
