@@ -66,9 +66,11 @@ test: build-tests build-sanitize web windows-tests
 bench: build-tests
 	./$(BUILD)/bench/velmora-bench
 
-# The page's stepped frame in Chromium beside the native busiest frame step.
+# The page's stepped frame in Chromium beside the native busiest frame step; then the page on a
+# slow device: ready time, the music start's frame gap and its CPU against a minimal page.
 bench-web: build-tests web
 	VELMORA_SITE=build-web/site VELMORA_BENCH=$(BUILD)/bench/velmora-bench node bench/page/frame.mjs
+	VELMORA_SITE=build-web/site node bench/page/device.mjs
 
 # Every picture of the image list, magnified on the band colour, for a person to look at.
 contact-sheet: build

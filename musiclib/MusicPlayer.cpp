@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -20,6 +21,36 @@ constexpr std::uint32_t Pack(std::int32_t order, std::int32_t row) {
     return static_cast<std::uint32_t>(row) << 16 | (static_cast<std::uint32_t>(order) & 0xFFFF);
 }
 
+// The module Preparse made, with the bytes it came from.
+struct Preparsed {
+    std::mutex mutex;
+    std::vector<std::uint8_t> data;
+    std::unique_ptr<openmpt::module> module;
+};
+
+Preparsed& Ahead() {
+    static Preparsed preparsed;
+    return preparsed;
+}
+
+std::unique_ptr<openmpt::module> Parse(std::span<const std::uint8_t> data) {
+    try {
+        return std::make_unique<openmpt::module>(data.data(), data.size(), DiscardedLog());
+    } catch (const std::exception&) {
+        // openmpt::exception, or std::bad_alloc on a huge claim: either way, no module.
+        return nullptr;
+    }
+}
+
+// The module parsed ahead from the same bytes, taken; none when there is none.
+std::unique_ptr<openmpt::module> TakePreparsed(std::span<const std::uint8_t> data) {
+    Preparsed& ahead = Ahead();
+    const std::lock_guard lock(ahead.mutex);
+    if (!ahead.module || !std::equal(ahead.data.begin(), ahead.data.end(), data.begin(), data.end())) return nullptr;
+    ahead.data.clear();
+    return std::move(ahead.module);
+}
+
 bool Matches(std::uint32_t pattern, std::uint32_t position) {
     const bool orderMatches = (pattern & 0xFFFF) == 0xFFFF || (pattern & 0xFFFF) == (position & 0xFFFF);
     const bool rowMatches = (pattern >> 16) == 0xFFFF || (pattern >> 16) == (position >> 16);
@@ -32,13 +63,17 @@ MusicPlayer::MusicPlayer(std::int32_t sampleRate) : sampleRate_(sampleRate) {}
 
 MusicPlayer::~MusicPlayer() = default;
 
+void MusicPlayer::Preparse(std::span<const std::uint8_t> data) {
+    std::unique_ptr<openmpt::module> parsed = Parse(data);
+    Preparsed& ahead = Ahead();
+    const std::lock_guard lock(ahead.mutex);
+    ahead.data.assign(data.begin(), data.end());
+    ahead.module = std::move(parsed);
+}
+
 bool MusicPlayer::Load(std::span<const std::uint8_t> data, std::uint32_t flags) {
-    std::unique_ptr<openmpt::module> loaded;
-    try {
-        loaded = std::make_unique<openmpt::module>(data.data(), data.size(), DiscardedLog());
-    } catch (const std::exception&) {
-        // openmpt::exception, or std::bad_alloc on a huge claim: either way, no module.
-    }
+    std::unique_ptr<openmpt::module> loaded = TakePreparsed(data);
+    if (!loaded) loaded = Parse(data);
     std::unique_ptr<openmpt::module> old;
     {
         const std::lock_guard lock(mutex_);

@@ -31,6 +31,10 @@ public:
     // Replaces the module with the one in data (BASSMOD_MUSIC_* flags), stopped at its start;
     // false when data is no module (the old one is dropped all the same).
     bool Load(std::span<const std::uint8_t> data, std::uint32_t flags);
+    // Parses the module in data ahead of its load: the next Load of the same bytes, by any
+    // player, takes it instead of parsing them then. A player that must start at a given moment
+    // (the page's, on a slow device) so does the work before. Nothing when data is no module.
+    static void Preparse(std::span<const std::uint8_t> data);
     void Unload();
     bool Loaded() const;
 

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -43,6 +45,11 @@ constexpr auto MusicStartWait = 1s;
 // A device that answers lets go within about three buffers (SDL's dummy output: 550 ms); a server
 // that has stopped never does. One that has stopped taking sound is given a buffer's length more.
 constexpr auto CloseWait = 1s;
+// How often the device is looked at for a refusal or a loss SDL does not report: a line on stderr
+// within a second is soon enough.
+constexpr auto WatchPeriod = 250ms;
+// A device still opening after this long has a sound server that does not answer.
+constexpr auto OpenAnswerWait = 2s;
 
 // When no part of the program uses SDL any more, SDL's remaining globals go too: the library may
 // be unloaded next, and SDL with it.
@@ -196,7 +203,30 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const char* deviceName, std::int3
         error = device.error;
         return nullptr;
     }
+    lock.unlock();
+    output->watcher_ = std::thread(&SdlAudioOutput::Watch, output.get());
     return output;
+}
+
+void SdlAudioOutput::Watch() {
+    const SdlThreadState threadState;
+    const auto answerDue = std::chrono::steady_clock::now() + OpenAnswerWait;
+    std::unique_lock lock(device_->mutex);
+    for (;;) {
+        if (device_->changed.wait_for(lock, WatchPeriod, [&] { return watchEnds_; })) return;
+        std::string lost;
+        if (device_->phase == Device::Phase::Opening && std::chrono::steady_clock::now() > answerDue) {
+            lost = "the sound output does not answer";
+        } else if (device_->phase == Device::Phase::Refused) {
+            lost = "the sound output cannot be opened (" + device_->error + ")";
+        } else if (device_->phase == Device::Phase::Open && SDL_GetAudioDeviceStatus(device_->id) == SDL_AUDIO_STOPPED) {
+            lost = "the sound output was lost (its sound server went away)";
+        }
+        if (!lost.empty()) {
+            std::fprintf(stderr, "%s: no sound: %s; the music is not heard from here on\n", ProgramName(), lost.c_str());
+            return;
+        }
+    }
 }
 
 void SdlAudioOutput::FadeOut() {
@@ -220,6 +250,11 @@ void SdlAudioOutput::FadeOut() {
 
 SdlAudioOutput::~SdlAudioOutput() {
     std::unique_lock lock(device_->mutex);
+    watchEnds_ = true;
+    device_->changed.notify_all();
+    lock.unlock();
+    if (watcher_.joinable()) watcher_.join();
+    lock.lock();
     if (device_->phase == Device::Phase::Opening) {
         device_->phase = Device::Phase::Abandoned;
         lock.unlock();

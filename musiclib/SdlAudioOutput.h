@@ -32,8 +32,16 @@ private:
     bool TakingSound() const;  // whether the device has asked for a buffer lately
     void AwaitMusic() const;   // holds the device's first buffer until the music plays
 
+    // Ours: says on stderr, once, when the device taken as coming is refused after all or does
+    // not open within two seconds, or when SDL stops it mid-show (its sound server killed):
+    // velmora(6) promises one line whenever there is no working sound output. Runs until the
+    // destructor ends it.
+    void Watch();
+
     std::shared_ptr<Device> device_;
     std::thread opener_;
+    std::thread watcher_;
+    bool watchEnds_ = false;  // under the device's mutex
     std::atomic<std::uint64_t> buffersFilled_{0};
     std::atomic<bool> closing_{false};
     std::atomic<std::chrono::steady_clock::rep> lastFill_;  // when the device last asked for a buffer

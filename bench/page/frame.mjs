@@ -6,8 +6,8 @@
 // browser's own upkeep too, so it errs against the page).
 //   VELMORA_SITE=build-web/site VELMORA_BENCH=build/bench/velmora-bench node bench/page/frame.mjs
 import { execFileSync } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
 import { openBrowser } from '../../tests/web/support/browser.mjs';
+import { treeCpuNanos } from './cpu.mjs';
 
 const Repetitions = 5;
 const Steps = 3000;
@@ -19,27 +19,6 @@ function nativeBusiestFrameMicros() {
   const runs = JSON.parse(output).benchmarks.filter((run) => run.run_type === 'iteration');
   const micros = (run) => (run.cpu_time * { ns: 1, us: 1e3, ms: 1e6 }[run.time_unit]) / 1000;
   return Math.min(...runs.map(micros));
-}
-
-// Nanoseconds every thread of the process tree under root has run.
-function treeCpuNanos(root) {
-  const parents = new Map();
-  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      parents.set(Number(pid), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* gone meanwhile */ }
-  }
-  const inTree = (pid) => pid === root || (parents.has(pid) && pid > 1 && inTree(parents.get(pid)));
-  let nanos = 0;
-  for (const pid of [...parents.keys()].filter(inTree)) {
-    try {
-      for (const task of readdirSync(`/proc/${pid}/task`)) {
-        nanos += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
-      }
-    } catch { /* gone meanwhile */ }
-  }
-  return nanos;
 }
 
 async function pageFrameMicros() {

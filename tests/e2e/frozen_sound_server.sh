@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A sound server that stops answering (kill -STOP) must not hold the intro up: stopped before
-# tick 100 the show goes on past it, and stopped before or during the music a quit by SIGTERM or
-# by Escape still ends the intro within two seconds (after Escape's exit sequence) with status 0,
-# leaving nothing in its temp directory.
+# tick 100 the show goes on past it (and one line says there is no sound), and stopped before or
+# during the music a quit by SIGTERM or by Escape still ends the intro within two seconds (after
+# Escape's exit sequence) with status 0, leaving nothing in its temp directory.
 # Usage: frozen_sound_server.sh INTRO
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sound_servers.sh"
@@ -42,6 +42,9 @@ check() {
         kill -STOP "$E2E_SERVER_PID"
     fi
     e2e_wait_for band_shown || e2e_fail "$name: the band never opened: the intro stands still at tick 100"
+    # A server frozen before the device opens: a line says there is no sound.
+    [ "$frozen" = during ] || e2e_wait_until 10 grep -q "no sound: the sound output does not answer" intro.err ||
+        e2e_fail "$name: no sound, and nothing said: $(cat intro.err)"
     local limit=$quit_ms
     if [ "$quit" = sigterm ]; then
         sleep 1
@@ -60,6 +63,7 @@ check() {
     [ "$took" -le "$limit" ] || e2e_fail "$name: the intro took $took ms to end, more than $limit ms"
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$name: exit status $E2E_STATUS"
     [ -z "$(ls -A "$run_tmp")" ] || e2e_fail "$name: left in its temp directory: $(ls -A "$run_tmp")"
+    [ "$frozen" = during ] || [ "$(grep -c "no sound" intro.err)" = 1 ] || e2e_fail "$name: said more than once: $(cat intro.err)"
     kill -CONT "$E2E_SERVER_PID"
     kill "$E2E_SERVER_PID"
 }

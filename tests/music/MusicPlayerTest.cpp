@@ -147,6 +147,32 @@ TEST(MusicPlayerLoad, DataThatIsNoModuleIsRefusedAndDropsTheOldOne) {
     }
 }
 
+// A module parsed ahead plays as one parsed at its load, is taken by one load only, and never
+// stands in for other bytes.
+TEST(MusicPlayerLoad, AModuleParsedAheadSoundsAsOneParsedAtItsLoadAndServesOnlyItsOwnBytes) {
+    const std::vector<std::uint8_t> module = MakeTestModule();
+    const auto played = [&](std::span<const std::uint8_t> data) {
+        MusicPlayer player{Rate};
+        if (!player.Load(data, IntroFlags) || !player.Play()) return Stereo{};
+        return Render(player, 4410);
+    };
+    const Stereo expected = played(module);
+    ASSERT_GT(Peak(expected.left), 1000);
+
+    MusicPlayer::Preparse(module);
+    EXPECT_EQ(played(module).left, expected.left);
+    EXPECT_EQ(played(module).left, expected.left) << "after the module parsed ahead was taken";
+
+    std::vector<std::uint8_t> other = module;
+    other[0] = 'X';  // another song title: another module
+    MusicPlayer::Preparse(other);
+    MusicPlayer player{Rate};
+    ASSERT_TRUE(player.Load(module, IntroFlags));
+    EXPECT_EQ(player.Name(), "velmora test") << "not the module parsed ahead from other bytes";
+    MusicPlayer::Preparse(std::vector<std::uint8_t>(100, 0xFF));
+    EXPECT_EQ(played(std::vector<std::uint8_t>(100, 0xFF)).left.size(), 0U) << "no module";
+}
+
 }  // namespace
 
 // openmpt123, an independent front end to libopenmpt, renders the intro's tune with the settings

@@ -82,6 +82,16 @@
     repaint = true;
   }
 
+  // The intro's warm-up (velmora_prepare) runs once, after the Play button is shown, so that a
+  // slow device offers it sooner; a start before then runs it first. It must run before the
+  // sound is prepared: its unheard run would open the page's sound output.
+  let warmedUp = false;
+  function warmUp() {
+    if (warmedUp || !module) return;
+    warmedUp = true;
+    module._velmora_prepare();
+  }
+
   // Starts the intro: live (rate 0, driven by animation frames) or stepped at rate ticks per
   // second by the caller. The sound is prepared first, so the music start has nothing to wait for.
   async function start(rate = 0) {
@@ -89,6 +99,7 @@
     setState('starting');
     $('#start').hidden = true;
     $('#closed').hidden = true;
+    warmUp();
     await audio.prepare();
     writeTexts();
     clearScreen();
@@ -256,8 +267,8 @@
 
   createVelmora({ page: hooks }).then((instance) => {
     module = instance;
-    module._velmora_prepare();
     ready();
+    setTimeout(warmUp);
   }, (error) => {
     hooks.error('velmora', `The intro cannot run in this browser: ${error}`);
     $('#play').textContent = 'Unavailable';
