@@ -7,6 +7,9 @@ add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=
 
 # Every binary goes without the .comment section: it names the compiler that built it, nothing a
 # user needs, and Debian's own packages drop it too. The link rules are lists of commands.
-foreach(rule CMAKE_CXX_LINK_EXECUTABLE CMAKE_CXX_CREATE_SHARED_LIBRARY)
-  list(APPEND ${rule} "${CMAKE_OBJCOPY} --remove-section=.comment <TARGET>")
-endforeach()
+# A PE file has no such section, and objcopy would write the time into its header.
+if(NOT WIN32)
+  foreach(rule CMAKE_CXX_LINK_EXECUTABLE CMAKE_CXX_CREATE_SHARED_LIBRARY)
+    list(APPEND ${rule} "${CMAKE_OBJCOPY} --remove-section=.comment <TARGET>")
+  endforeach()
+endif()

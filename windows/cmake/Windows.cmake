@@ -9,9 +9,11 @@ endif()
 find_package(SDL2 CONFIG REQUIRED)
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2::SDL2-static)
-# SDL's timer and its oldest sound output call winmm, which is no KnownDLL.
+# SDL's timer and its oldest sound output call winmm, its keyboard code version.dll; neither is
+# a KnownDLL.
 include(${CMAKE_CURRENT_LIST_DIR}/DelayLoad.cmake)
 velmora_delay_load(winmm)
+velmora_delay_load(version)
 
 find_library(OPENMPT_LIBRARY openmpt REQUIRED)
 find_path(OPENMPT_INCLUDE_DIR libopenmpt/libopenmpt.hpp REQUIRED)
