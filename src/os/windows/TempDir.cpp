@@ -7,6 +7,7 @@
 
 #include "os/RunFolderName.h"
 #include "SystemError.h"
+#include "UserSid.h"
 #include "WideText.h"
 #include "platform/Exception.h"
 
@@ -50,26 +51,6 @@ Kind KindOf(const FileHandle& file) {
     if (!file.Valid() || !GetFileInformationByHandle(file.Get(), &information)) return Kind::Other;
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return Kind::Other;
     return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::Directory : Kind::File;
-}
-
-std::wstring SidText(PSID sid) {
-    wchar_t* text = nullptr;
-    if (!ConvertSidToStringSidW(sid, &text)) return {};
-    std::wstring result = text;
-    LocalFree(text);
-    return result;
-}
-
-// The SID of the user this process runs as (S-1-5-21-...), empty when the system does not say.
-std::wstring UserSid() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-    const FileHandle owned(token);
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<std::byte> buffer(size);
-    if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
-    return SidText(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
 }
 
 std::wstring OwnerOf(const FileHandle& file) {

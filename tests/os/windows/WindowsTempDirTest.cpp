@@ -3,6 +3,7 @@
 // Wine stores a folder's DACL but does not enforce it; real Windows also refuses every other user.
 #include "WindowsTestSupport.h"
 #include "os/TempDir.h"
+#include "UserSid.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
@@ -25,24 +26,6 @@ const std::vector<std::string> RunFiles{"a.bin", "b.bin"};
 const std::uint8_t Bytes[] = {1, 2, 3};
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
-
-std::wstring SidText(PSID sid) {
-    wchar_t* text = nullptr;
-    if (!ConvertSidToStringSidW(sid, &text)) return {};
-    std::wstring result = text;
-    LocalFree(text);
-    return result;
-}
-
-std::wstring UserSid() {
-    HANDLE token = nullptr;
-    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
-    std::byte buffer[256];
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
-    CloseHandle(token);
-    return SidText(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
-}
 
 fs::path FolderOf(const TempDir& dir) { return FromUtf8(dir.Path()).parent_path(); }
 
