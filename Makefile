@@ -38,7 +38,8 @@ run: build
 
 # The intro as a static web page in build-web/site (see web/); its favicon is the program's icon.
 web: setup-web build
-	@JOBS=$(JOBS) VELMORA_ICON=$(BUILD)/packaging/icons/32x32/apps/velmora.png web/scripts/build
+	@JOBS=$(JOBS) VELMORA_ICON=$(BUILD)/packaging/icons/32x32/apps/velmora.png \
+	  VELMORA_WEB_ICONS=$(BUILD)/packaging/web-icons web/scripts/build
 
 serve-web: web
 	@web/scripts/serve

@@ -13,7 +13,6 @@ set(VELMORA_PLATFORM_SOURCES
   platform/Dib.cpp
   platform/ImageList.cpp
   platform/TurnedPicture.cpp
-  platform/TempDir.cpp
   platform/TextFile.cpp
   platform/Windows1252.cpp)
 set(VELMORA_INTRO_SOURCES

@@ -48,7 +48,7 @@ bool BindMusicLibrary(const std::string& directory, const std::string& fileName)
     });
 }
 
-bool BindMusicLibraryFile(const UniqueFd& file) {
+bool BindMusicLibraryFile(const FileHandle& file) {
     return Bind([&](std::string& error) { return MusicLibraryLoader::OpenFile(file, error); });
 }
 

@@ -1,11 +1,11 @@
 // Run-time binding of the music library: loads it, looks up its entry points by name and keeps
 // them in function pointers named after them, all or nothing. How a library is loaded is the
-// build's: each build links one loader (BASSMOD_SharedObject.cpp on the desktop,
+// build's: each build links one loader (os/*/MusicLibraryLoader.cpp on the desktop,
 // BASSMOD_Linked.cpp in the page), which provides MusicLibraryLoader below.
 #pragma once
 
 #include "bassmod.h"
-#include "platform/UniqueFd.h"
+#include "os/FileHandle.h"
 
 #include <cstdint>
 #include <span>
@@ -28,7 +28,7 @@ BASSMOD_ENTRY_POINTS(VELMORA_DECLARE_ENTRY_POINT)
 bool BindMusicLibrary(const std::string& directory, const std::string& fileName);
 // As BindMusicLibrary, from the library file held open by file: through its handle, so a link
 // swapped in under its name is never followed.
-bool BindMusicLibraryFile(const UniqueFd& file);
+bool BindMusicLibraryFile(const FileHandle& file);
 // As BindMusicLibrary, from the library's bytes: for where no directory allows programs.
 bool BindMusicLibraryImage(std::span<const std::uint8_t> image);
 // Why the last bind that returned false did so: the loader's own words, or the entry point the
@@ -40,12 +40,12 @@ void UnbindMusicLibrary();
 // What the build's loader provides. Each Open gives a library, or nullptr and why in error.
 namespace MusicLibraryLoader {
 MusicLibrary* Open(const std::string& path, std::string& error);
-MusicLibrary* OpenFile(const UniqueFd& file, std::string& error);
+MusicLibrary* OpenFile(const FileHandle& file, std::string& error);
 MusicLibrary* OpenImage(std::span<const std::uint8_t> image, std::string& error);
 // Sets every entry point the library has; one it lacks becomes nullptr.
 void LookUp(MusicLibrary& library);
 void Close(MusicLibrary* library);
 // A path that leads to the very file held open, for a library that takes files by path; empty
 // where the system offers none.
-std::string PathOf(const UniqueFd& file);
+std::string PathOf(const FileHandle& file);
 }  // namespace MusicLibraryLoader

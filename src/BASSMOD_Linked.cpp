@@ -49,7 +49,7 @@ MusicLibrary* MusicLibraryLoader::Open(const std::string& path, std::string& err
 }
 
 // The page's file system has no paths to a handle: the file is read through it.
-MusicLibrary* MusicLibraryLoader::OpenFile(const UniqueFd& file, std::string& error) {
+MusicLibrary* MusicLibraryLoader::OpenFile(const FileHandle& file, std::string& error) {
     std::vector<std::uint8_t> image;
     std::uint8_t buffer[4096];
     ssize_t got = 0;
@@ -71,7 +71,7 @@ void MusicLibraryLoader::LookUp(MusicLibrary& /*library*/) {
 
 // The page's file system cannot open a handle's path, but it tells the file's own: in the page's
 // memory only the page can rename anything.
-std::string MusicLibraryLoader::PathOf(const UniqueFd& file) {
+std::string MusicLibraryLoader::PathOf(const FileHandle& file) {
     char path[PATH_MAX];
     const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(file.Get())).c_str(), path, sizeof path);
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();

@@ -78,7 +78,7 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     // Ours: the library gets the tune through the private directory's handle, as the library
     // itself was loaded: by its path it could open a file planted under a name someone has
     // taken over.
-    const UniqueFd tune = privateDir_->OpenFile(ModuleFileName);
+    const FileHandle tune = privateDir_->OpenFile(ModuleFileName);
     if (tune.Valid() && BASSMOD_MusicLoad(0, PrivatePath(tune, ModuleFileName).c_str(), 0, 0, MusicFlags) != 0) {
         BASSMOD_MusicPlay();
         FActive = true;
@@ -92,13 +92,13 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
     return FActive;
 }
 
-std::string TBassMOD::PrivatePath(const UniqueFd& file, const std::string& name) const {
+std::string TBassMOD::PrivatePath(const FileHandle& file, const std::string& name) const {
     const std::string byHandle = MusicLibraryLoader::PathOf(file);
     return byHandle.empty() ? FTempDir + name : byHandle;
 }
 
 bool TBassMOD::BindLibrary() {
-    const UniqueFd written = privateDir_->OpenFile(FDllName);
+    const FileHandle written = privateDir_->OpenFile(FDllName);
     // Without /proc no handle has a path, and the library goes by its name in the private directory.
     const bool byHandle = !written.Valid() || !MusicLibraryLoader::PathOf(written).empty();
     if (byHandle ? BindMusicLibraryFile(written) : BindMusicLibrary(FTempDir, FDllName)) return true;

@@ -2,8 +2,8 @@
 // directory, binds the library and plays the tune in the background.
 #pragma once
 
+#include "os/TempDir.h"
 #include "platform/Exception.h"
-#include "platform/TempDir.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -52,7 +52,7 @@ private:
     // The path the library is given for a file of the private directory: its handle's, so that a
     // name taken over is never followed; where the system has none (no /proc), its name in the
     // directory, which only this user can change (mode 0700).
-    std::string PrivatePath(const UniqueFd& file, const std::string& name) const;
+    std::string PrivatePath(const FileHandle& file, const std::string& name) const;
     void Report(const std::string& text) const;
 
     std::span<const std::uint8_t> libraryImage_;

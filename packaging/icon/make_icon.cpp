@@ -3,6 +3,7 @@
 // it, clear above and below; below that the word would be a blur, so the small sizes show the
 // star alone on a rounded square of the band.
 //   make_icon OUTPUT_DIR        writes OUTPUT_DIR/SIZExSIZE/apps/velmora.png for each size
+//   make_icon --web OUTPUT_DIR  writes OUTPUT_DIR/icon-SIZE.png, the page's launcher icons
 #include "MainUnit.h"
 #include "PngWriter.h"
 #include "effects/Band.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -20,18 +22,24 @@ constexpr int Full = 256;
 constexpr int BandHeight = 100;
 constexpr int LogoSizes[] = {256, 128, 64};
 constexpr int StarSizes[] = {48, 32, 24, 16};
+// A launcher crops the page's icon to a shape of its own, keeping at least the central circle of
+// 80% of its width. The icon is drawn large, the logo twice its size, and shrunk for each size.
+constexpr int LauncherFull = 720;
+constexpr int LauncherScale = 2;
+constexpr int LauncherSizes[] = {512, 192};
 // The star's square: its corners' radius, and the band left around the star.
 constexpr int CornerRadius = 48;
 constexpr int StarMargin = 24;
 
 using Rgba = std::vector<std::uint8_t>;
 
-// The surface as RGBA, each pixel kept where `opaque` says so and clear elsewhere.
+// The square surface as RGBA, each pixel kept where `opaque` says so and clear elsewhere.
 Rgba ToRgba(const TDirectDrawSurface& surface, const std::function<bool(int, int)>& opaque) {
+    const int full = surface.Width();
     Rgba rgba;
-    rgba.reserve(Full * Full * 4);
-    for (int y = 0; y < Full; ++y) {
-        for (int x = 0; x < Full; ++x) {
+    rgba.reserve(static_cast<std::size_t>(full * full * 4));
+    for (int y = 0; y < full; ++y) {
+        for (int x = 0; x < full; ++x) {
             const TColor c = TDirectDrawSurface::ColorOf(surface.Pixel(x, y));
             const std::uint8_t alpha = opaque(x, y) ? 255 : 0;
             rgba.insert(rgba.end(), {RedOf(c), GreenOf(c), BlueOf(c), alpha});
@@ -47,6 +55,19 @@ Rgba DrawLogoIcon(const TPictureCollectionItem& logo) {
     logo.Draw(surface, (Full - logo.Picture.Width()) / 2, (Full - logo.Picture.Height()) / 2, 0);
     const int bandTop = (Full - BandHeight) / 2;
     return ToRgba(surface, [bandTop](int, int y) { return y >= bandTop && y < bandTop + BandHeight; });
+}
+
+// Opaque edge to edge, as a launcher's crop may reach any edge: the band across black, as the
+// intro shows it, and the logo on it, inside the circle every crop keeps.
+Rgba DrawLauncherIcon(const TPictureCollectionItem& logo) {
+    TDirectDrawSurface surface(LauncherFull, LauncherFull);
+    surface.Fill(TDirectDrawSurface::ColorMatch(RGB(0, 0, 0)));
+    const int bandHeight = BandHeight * LauncherScale;
+    const int bandTop = (LauncherFull - bandHeight) / 2;
+    surface.FillRect({0, bandTop, LauncherFull, bandTop + bandHeight}, TDirectDrawSurface::ColorMatch(BandColor));
+    logo.DrawRotate(surface, LauncherFull / 2, LauncherFull / 2, logo.Picture.Width() * LauncherScale,
+                    logo.Picture.Height() * LauncherScale, 0, 0.5, 0.5, 0);
+    return ToRgba(surface, [](int, int) { return true; });
 }
 
 // The box around the picture's drawn pixels, found by drawing it on its own colour key.
@@ -87,11 +108,11 @@ Rgba DrawStarIcon(const TPictureCollectionItem& star) {
 
 // Each target pixel is the mean of the source pixels whose centres fall inside it, the colours
 // weighted by their opacity: smooth enough for pictures this plain, the same bytes on every run.
-Rgba Shrink(const Rgba& full, int size) {
-    if (size == Full) return full;
+Rgba Shrink(const Rgba& full, int fullSize, int size) {
+    if (size == fullSize) return full;
     Rgba out;
     out.reserve(static_cast<std::size_t>(size * size * 4));
-    const auto from = [size](int i) { return i * Full / size; };
+    const auto from = [fullSize, size](int i) { return i * fullSize / size; };
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             int colour[3] = {0, 0, 0};
@@ -99,7 +120,7 @@ Rgba Shrink(const Rgba& full, int size) {
             int count = 0;
             for (int sy = from(y); sy < from(y + 1); ++sy) {
                 for (int sx = from(x); sx < from(x + 1); ++sx) {
-                    const std::uint8_t* pixel = &full[static_cast<std::size_t>((sy * Full + sx) * 4)];
+                    const std::uint8_t* pixel = &full[static_cast<std::size_t>((sy * fullSize + sx) * 4)];
                     for (int c = 0; c < 3; ++c) colour[c] += pixel[c] * pixel[3];
                     alpha += pixel[3];
                     ++count;
@@ -112,16 +133,33 @@ Rgba Shrink(const Rgba& full, int size) {
     return out;
 }
 
-void Write(const std::filesystem::path& root, const Rgba& full, int size) {
-    const std::filesystem::path dir = root / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
-    std::filesystem::create_directories(dir);
-    WritePngWithAlpha((dir / "velmora.png").string(), size, size, Shrink(full, size));
+void Write(const std::filesystem::path& file, const Rgba& full, int fullSize, int size) {
+    std::filesystem::create_directories(file.parent_path());
+    WritePngWithAlpha(file.string(), size, size, Shrink(full, fullSize, size));
+}
+
+void WriteDesktopIcons(const std::filesystem::path& root, const TPictureCollection& items) {
+    const auto file = [&root](int size) {
+        return root / (std::to_string(size) + "x" + std::to_string(size)) / "apps" / "velmora.png";
+    };
+    const Rgba logo = DrawLogoIcon(items[LogoEntry]);
+    for (const int size : LogoSizes) Write(file(size), logo, Full, size);
+    const Rgba star = DrawStarIcon(items[StarEntry]);
+    for (const int size : StarSizes) Write(file(size), star, Full, size);
+}
+
+void WriteLauncherIcons(const std::filesystem::path& root, const TPictureCollection& items) {
+    const Rgba icon = DrawLauncherIcon(items[LogoEntry]);
+    for (const int size : LauncherSizes) {
+        Write(root / ("icon-" + std::to_string(size) + ".png"), icon, LauncherFull, size);
+    }
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_icon OUTPUT_DIR\n";
+    const bool web = argc == 3 && std::string_view(argv[1]) == "--web";
+    if (argc != 2 && !web) {
+        std::cerr << "usage: make_icon [--web] OUTPUT_DIR\n";
         return 2;
     }
     try {
@@ -129,10 +167,8 @@ int main(int argc, char** argv) {
         HeadlessIntro intro(StepPace::PerSecond(60));
         intro.Application().Title = "make_icon";
         const TPictureCollection& items = intro.Start().ImageList->Items;
-        const Rgba logo = DrawLogoIcon(items[LogoEntry]);
-        for (const int size : LogoSizes) Write(argv[1], logo, size);
-        const Rgba star = DrawStarIcon(items[StarEntry]);
-        for (const int size : StarSizes) Write(argv[1], star, size);
+        if (web) WriteLauncherIcons(argv[2], items);
+        else WriteDesktopIcons(argv[1], items);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "make_icon: " << error.what() << "\n";

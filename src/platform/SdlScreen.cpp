@@ -2,20 +2,18 @@
 
 #include "DisplayFit.h"
 #include "Exception.h"
-#include "ErrorBoxSignals.h"
 #include "Types.h"
+#include "os/ErrorBoxSignals.h"
+#include "os/OutsideRequests.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -34,22 +32,13 @@ std::uint16_t VirtualKey(SDL_Keycode key) {
     return 0xFF;  // a key the intro has no code for
 }
 
-void HangUpAsTerminate(int /*signal*/) {
-    const int saved = errno;
-    kill(getpid(), SIGTERM);
-    errno = saved;
-}
-
-// SDL turns SIGTERM and SIGINT into a request to close the window, so the intro ends in order: the
-// music stops and the temp files go. A closed terminal (SIGHUP) ends it the same way, unless the
-// program was started to ignore it (nohup).
-void EndOnHangUpAsOnTerminate() {
-    struct sigaction current {};
-    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction forward {};
-    forward.sa_handler = HangUpAsTerminate;
-    sigemptyset(&forward.sa_mask);
-    sigaction(SIGHUP, &forward, nullptr);
+// Outside requests that SDL does not hear itself (a closed terminal; on Windows every one) reach
+// the event loop as the quit SDL makes of SIGTERM and SIGINT, so the intro ends in order: the
+// music stops and the temp files go.
+void PushQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
 }
 
 DisplayMode ModeOf(const SDL_DisplayMode& mode) {
@@ -73,7 +62,7 @@ SdlScreen::SdlScreen() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw Exception("no display available (neither X11 nor Wayland answered)");
     }
-    EndOnHangUpAsOnTerminate();
+    EndOnOutsideRequests(PushQuit);
 }
 
 SdlScreen::~SdlScreen() {

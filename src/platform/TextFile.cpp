@@ -1,17 +1,9 @@
 #include "TextFile.h"
 
 #include "Exception.h"
-#include "UniqueFd.h"
 #include "Windows1252.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -126,56 +118,27 @@ void DecodeUtf8(std::vector<std::string>& lines, std::optional<std::size_t> cutL
     lines = std::move(decoded);
 }
 
-std::string Describe(const char* what, const std::string& path, const char* reason) {
+std::string Describe(const char* what, const std::string& path, const std::string& reason) {
     return std::string(what) + " \"" + path + "\": " + reason;
 }
 
-// A file open for reading, closed with the object. Ours: the open never waits (a named pipe
-// without a writer would block it for good), and anything but a regular file is refused before a
-// byte is read: a pipe, a socket or a device could stall the show or never end.
-class RegularFile {
-public:
-    explicit RegularFile(const std::string& path)
-        : path_(path), descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
-        if (!descriptor_.Valid()) throw Exception(Describe("Cannot open file", path, std::strerror(errno)));
-        struct stat status {};
-        const bool known = fstat(descriptor_.Get(), &status) == 0;
-        const char* refusal = !known ? std::strerror(errno) : !S_ISREG(status.st_mode) ? "not a regular file" : nullptr;
-        if (refusal != nullptr) throw Exception(Describe("Cannot read file", path, refusal));
-    }
-
-    // Reads up to `wanted` bytes; 0 at the end of the file.
-    std::size_t Read(char* into, std::size_t wanted) const {
-        for (;;) {
-            const ssize_t got = read(descriptor_.Get(), into, wanted);
-            if (got >= 0) return static_cast<std::size_t>(got);
-            if (errno != EINTR) throw Exception(Describe("Cannot read file", path_, std::strerror(errno)));
-        }
-    }
-
-private:
-    const std::string& path_;
-    UniqueFd descriptor_;
-};
-
 }  // namespace
 
-bool FileExists(const std::string& path) {
-    // The name itself counts, so a dangling link or a link loop is a file that cannot be read.
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-}
-
 std::vector<std::string> ReadTextLines(const std::string& path, std::size_t count) {
-    const RegularFile file(path);
+    RegularFile file(path);
+    if (file.Failed() != RegularFile::Failure::None) {
+        const bool opened = file.Failed() == RegularFile::Failure::CannotRead;
+        throw Exception(Describe(opened ? "Cannot read file" : "Cannot open file", path, file.Reason()));
+    }
     LineSplitter splitter(count);
     std::string chunk(64 * 1024, '\0');
     std::size_t total = 0;
     while (total < MaxTextBytes) {
-        const std::size_t got = file.Read(chunk.data(), std::min(chunk.size(), MaxTextBytes - total));
-        if (got == 0) break;
-        total += got;
-        if (!splitter.Feed(std::string_view(chunk.data(), got))) break;
+        const auto got = file.ReadAt(total, chunk.data(), std::min(chunk.size(), MaxTextBytes - total));
+        if (!got) throw Exception(Describe("Cannot read file", path, file.Reason()));
+        if (*got == 0) break;
+        total += *got;
+        if (!splitter.Feed(std::string_view(chunk.data(), *got))) break;
     }
     const std::optional<std::size_t> cutLine = total == MaxTextBytes ? splitter.LineInProgress() : std::nullopt;
     std::vector<std::string> lines = splitter.Finish();

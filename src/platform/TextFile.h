@@ -2,6 +2,8 @@
 // Windows or on Linux, with bounded memory and time whatever the file holds.
 #pragma once
 
+#include "os/RegularFile.h"  // FileExists, and the reading itself
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -10,9 +12,6 @@
 constexpr std::size_t MaxLineBytes = 64 * 1024;
 // No more than this many bytes of a file are ever looked at: what lies beyond reads as its end.
 constexpr std::size_t MaxTextBytes = 1024 * 1024;
-
-// True when anything (a file, a directory, a link, even a dangling one) is there under that name.
-bool FileExists(const std::string& path);
 
 // The first `count` lines of the file, in Windows-1252. A line ends at CR, CR LF or a lone LF;
 // the byte 0x1A ends the text like the end of the file; lines after the end read as empty.

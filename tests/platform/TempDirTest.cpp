@@ -4,7 +4,7 @@
 #include "ChildCheck.h"
 #include "TestDirectories.h"
 #include "platform/Exception.h"
-#include "platform/TempDir.h"
+#include "os/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +244,7 @@ TEST_P(UnusualBase, TheRunGetsADirectoryOfMode0700ThatTakesItsFilesAndGoesAgain)
             }
             const std::uint8_t bytes[] = {1, 2, 3};
             run.WriteFile("a.bin", bytes);
-            const UniqueFd file = run.OpenFile("a.bin");
+            const FileHandle file = run.OpenFile("a.bin");
             std::uint8_t back[4] = {};
             if (!file.Valid() || read(file.Get(), back, sizeof back) != 3 || back[2] != 3) problems += "not read back";
             return problems;

@@ -1,43 +1,18 @@
 // The page in real time, as a viewer sees it with ?autostart=1: the band opens, Space toggles
-// the frame-rate read-out once the keys count, Escape closes the intro, and sound went out;
+// the frame-rate read-out once the keys count, Escape closes the intro, and sound went out and
+// stopped;
 // and the music start (the library and the tune are loaded on that tick) holds up no frame.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { browserName, openBrowser } from './support/browser.mjs';
+import { bandPixel, pageState, readOutPixels, until } from './support/probes.mjs';
 import { tickCount, worstGap } from './support/ticks.mjs';
 
 let browser;
 before(async () => { browser = await openBrowser(); });
 after(async () => { await browser?.close(); });
 
-// White pixels in the read-out's corner of the canvas. The canvas is read through a fresh copy
-// each time: reading the page's own canvas again and again makes Chromium warn.
-const readOutPixels = () => {
-  const copy = new OffscreenCanvas(64, 10).getContext('2d');
-  copy.drawImage(document.querySelector('#screen'), 0, 0);
-  const data = copy.getImageData(0, 0, 64, 10).data;
-  let white = 0;
-  for (let i = 0; i < data.length; i += 4) white += data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255;
-  return white;
-};
-const bandPixel = () => {
-  const copy = new OffscreenCanvas(1, 1).getContext('2d');
-  copy.drawImage(document.querySelector('#screen'), 160, 120, 1, 1, 0, 0, 1, 1);
-  const [r, g, b] = copy.getImageData(0, 0, 1, 1).data;
-  return r + g + b;
-};
-
-// Polls the page until check holds for what fn returns; the deadlines are generous, as other
-// builds may share the machine.
-async function until(page, fn, check, what, timeout = 60_000) {
-  for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(50)) {
-    if (check(await page.evaluate(fn))) return;
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
-
-test('live: the band opens, Space toggles the read-out, Escape closes, sound went out', async () => {
+test('live: the band opens, Space toggles the read-out, Escape closes, sound went out and stopped', async () => {
   const page = await browser.open('?autostart=1');
 
   await until(page, bandPixel, (sum) => sum > 0, 'the band');
@@ -49,9 +24,10 @@ test('live: the band opens, Space toggles the read-out, Escape closes, sound wen
   await until(page, readOutPixels, (white) => white === 0, 'the read-out to go', 10_000);
 
   await page.keyboard.press('Escape');
-  await until(page, () => document.body.dataset.state, (state) => state === 'closed', 'the intro to close');
+  await until(page, pageState, (state) => state === 'closed', 'the intro to close');
   assert.equal(await page.$eval('#closed', (panel) => panel.hidden), false, 'the page says the intro closed');
   assert.equal(await page.evaluate(() => document.body.dataset.sound), 'heard', 'sound went out');
+  await until(page, () => window.velmora.audio.context.state, (state) => state === 'suspended', 'the sound to stop');
 });
 
 // The music start (tick 100, then the first blocks of music mixed for the output) may not stall

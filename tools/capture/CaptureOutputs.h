@@ -10,7 +10,7 @@
 #include "PngFrames.h"
 #include "WavWriter.h"
 #include "Y4mWriter.h"
-#include "platform/TempDir.h"
+#include "os/TempDir.h"
 
 #include <cstdio>
 #include <memory>

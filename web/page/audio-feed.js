@@ -9,15 +9,20 @@ class AudioFeed {
     this.hasWorklet = false;
     this.node = null;
     this.spare = null; // a worklet node made in advance: making one takes a while
+    this.playingOut = null; // a closed output that still plays out its last block
     this.module = null;
     this.heard = false; // a sample other than silence has gone out
     this.recording = null;
+    this.wanted = false; // an intro runs or is starting: the context may run
     this.onheard = () => {};
+    // A phone's silent switch mutes the page's sound unless it says it plays music.
+    if (navigator.audioSession) navigator.audioSession.type = 'playback';
   }
 
   // Creates the audio context and loads the worklet, which takes time, so it is done before the
   // intro starts. Browsers allow sound only when this is called from a click or key.
   async prepare() {
+    this.wanted = true;
     if (!this.context) {
       const AudioContextClass = window.AudioContext || window.webkitAudioContext;
       if (!AudioContextClass) return;
@@ -42,7 +47,20 @@ class AudioFeed {
   // A context made without a click or key stays suspended until the viewer gives one; resuming
   // is not waited for, so the intro never waits for the viewer.
   resume() {
-    if (this.context && this.context.state === 'suspended') this.context.resume().catch(() => {});
+    if (this.wanted && this.context?.state === 'suspended') this.context.resume().catch(() => {});
+  }
+
+  // The intro has closed: the context stops once the last block has gone out, so a closed intro
+  // leaves no sound running.
+  suspend() {
+    this.wanted = false;
+    this.settle();
+  }
+
+  settle() {
+    if (!this.wanted && !this.node && !this.playingOut && this.context?.state === 'running') {
+      this.context.suspend().catch(() => {});
+    }
   }
 
   // The music library opens its output: its number, or 0 unless the prepared context runs at
@@ -78,9 +96,12 @@ class AudioFeed {
       node.disconnect();
       if (node.port) node.port.close();
       else node.onaudioprocess = null;
+      if (this.playingOut === node) this.playingOut = null;
+      this.settle();
     };
     if (!node.ending) shut();
     else {
+      this.playingOut = node;
       node.shut = shut;
       setTimeout(shut, 1000); // and in any case after a second
     }

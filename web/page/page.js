@@ -1,5 +1,5 @@
-// The page around the intro: the start screen, the canvas and its scale, keys, own texts, the
-// full-screen button and the note when the intro has closed.
+// The page around the intro: the start screen, the canvas and its scale, keys and taps, own
+// texts, the full-screen button and the note when the intro has closed.
 'use strict';
 
 (() => {
@@ -21,6 +21,8 @@
   const FrameWidth = 320;
   const FrameHeight = 240;
   const VirtualKeys = { Escape: 27, ' ': 32 };
+  const KeysCountAfterTick = 300;
+  const ControlsShownMs = 3000;
   const MaxTextBytes = 1024 * 1024;
 
   const $ = (selector) => document.querySelector(selector);
@@ -29,6 +31,7 @@
   const context = canvas.getContext('2d');
   const params = new URLSearchParams(location.search);
   const audio = new AudioFeed();
+  const wake = new ScreenWake();
   const setState = (state) => { document.body.dataset.state = state; };
 
   let module = null;
@@ -37,6 +40,7 @@
   let textsChoice = 0; // counts the choices: a file still being read when another comes is dropped
   let image = null; // the intro's RGBA frame in its own memory, as the canvas takes it
   let repaint = true; // the canvas lacks the frame's unchanged rows: put the whole frame next
+  let controlsShown = 0; // the timer that fades the close control again
   const tickTimes = []; // [tick, ms] when each of the first ticks of a live run was done
 
   const hooks = {
@@ -104,6 +108,7 @@
     const started = module._velmora_start(rate);
     if (rate === 0) {
       running = true;
+      wake.hold();
       requestAnimationFrame(frame);
     }
     return started === 1;
@@ -124,6 +129,8 @@
 
   function closed() {
     running = false;
+    wake.release();
+    audio.suspend();
     setState('closed');
     $('#closed').hidden = false;
     $('#again').focus();
@@ -178,9 +185,30 @@
     $('#texts-file').value = '';
     $('#texts-chosen').hidden = true;
   });
+  // Only where the page itself can go full screen (not on an iPhone, whose browsers have no
+  // full screen but a video's).
+  $('#fullscreen').hidden = !document.fullscreenEnabled;
   $('#fullscreen').addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    else stage.requestFullscreen().catch(() => {});
+  });
+
+  // Touch has the keys' rules: a tap on the picture is Space, the close control is Escape. The
+  // control shows only once the keys count, after a touch or a move, and fades again.
+  function showControls() {
+    if (!running || module._velmora_tick_count() <= KeysCountAfterTick) return;
+    document.body.classList.add('controls');
+    clearTimeout(controlsShown);
+    controlsShown = setTimeout(() => document.body.classList.remove('controls'), ControlsShownMs);
+  }
+  stage.addEventListener('pointerdown', showControls);
+  stage.addEventListener('pointermove', showControls);
+  stage.addEventListener('click', (event) => {
+    if (!running || event.target.closest('button, .panel')) return;
+    module._velmora_key(VirtualKeys[' ']);
+  });
+  $('#close').addEventListener('click', () => {
+    if (running) module._velmora_key(VirtualKeys.Escape);
   });
 
   document.addEventListener('dragover', (event) => {
@@ -203,8 +231,13 @@
       if (event.key in VirtualKeys) event.preventDefault();
       return;
     }
-    const onButton = event.target instanceof HTMLButtonElement || event.target instanceof HTMLInputElement;
-    if (document.body.dataset.state === 'ready' && !onButton && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    // A printable key starts the intro, as "press a key" means; Tab, the arrows and the modifiers
+    // keep their work of moving about the page. Another control keeps its own keys; Enter on Play
+    // is Play's own click.
+    const control = event.target.closest?.('button, input');
+    if (control && control !== $('#play')) return;
+    const printable = [...event.key].length === 1 && !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (document.body.dataset.state === 'ready' && printable) {
       event.preventDefault();
       start();
     }
@@ -213,6 +246,7 @@
   // A hidden page is an inactive application: the frame timer waits until it is shown again.
   document.addEventListener('visibilitychange', () => {
     if (running) module._velmora_activate(document.hidden ? 0 : 1);
+    if (!document.hidden) wake.renew();
   });
 
   // A canvas the browser dropped to save memory comes back blank.
@@ -222,7 +256,14 @@
   clearScreen();
 
   // For the browser tests and the curious: the page's own parts.
-  window.velmora = { start, audio, tickTimes, noise, get module() { return module; } };
+  window.velmora = { start, audio, wake, tickTimes, noise, get module() { return module; } };
+
+  // Offline: the worker keeps this build's files (service-worker.js). Registered once the page has
+  // loaded, so that its downloads do not hold up the intro's; where it cannot be (a page opened
+  // from a file, a private window), the page works as before, online.
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', () => navigator.serviceWorker.register('service-worker.js').catch(() => {}));
+  }
 
   createVelmora({ page: hooks }).then((instance) => {
     module = instance;

@@ -9,9 +9,9 @@ import { extname, join, normalize } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { launchWebKit } from './webkit.mjs';
 
-const site = process.env.VELMORA_SITE;
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const browsers = {
@@ -34,9 +34,11 @@ const browsers = {
 
 export const browserName = process.env.VELMORA_BROWSER ?? 'chromium';
 
-function serveSite() {
+// Serves site, noting the path of every request in requests.
+function serveSite(site, requests) {
   const server = createServer(async (request, response) => {
     let path = decodeURIComponent(new URL(request.url, 'http://site').pathname);
+    requests.push(path);
     if (path.endsWith('/')) path += 'index.html';
     try {
       // Normalised from the root, so no path leads out of the site.
@@ -53,19 +55,24 @@ function serveSite() {
 // What a page tells its console that a viewer's developer tools would flag.
 const Noisy = new Set(['warn', 'warning', 'error', 'assert']);
 
-// A browser and the site for one test file, or the site at an origin already served; close()
-// ends both, removes the profile and fails when any page logged a warning or an error.
-export async function openBrowser({ origin: servedAt } = {}) {
+// A browser and the site (the built one, or a copy in site) for one test file, or the site at
+// an origin already served; close() ends both, removes the profile and fails when any page
+// logged a warning or an error.
+export async function openBrowser({ origin: servedAt, site = process.env.VELMORA_SITE } = {}) {
   if (!site && !servedAt) throw new Error('VELMORA_SITE names no built site');
   const options = browsers[browserName];
   if (!options) throw new Error(`VELMORA_BROWSER names no known browser: ${browserName}`);
-  const server = servedAt ? null : await serveSite();
+  const requests = [];
+  const server = servedAt ? null : await serveSite(site, requests);
   const origin = servedAt ?? `http://127.0.0.1:${server.address().port}`;
   const noise = [];
   const browser = options.launch ? await options.launch(noise) : await launchPuppeteer(options, noise);
   return {
     // The browser's own process; its renderers are its descendants.
     pid: browser.pid,
+    origin,
+    // The path of every request the site served here has had.
+    requests,
     // The page at query, once it has loaded the intro (or failed to); prepare(page) can set a
     // Chromium page up before it loads.
     async open(query = '', prepare = undefined) {

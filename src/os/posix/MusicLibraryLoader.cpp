@@ -1,7 +1,7 @@
 // The desktop's loader: the music library is a shared object, loaded by the system's loader.
 #include "BASSMOD_Dynamic.h"
 
-#include "platform/TempDir.h"
+#include "WriteAll.h"
 
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -34,7 +34,7 @@ MusicLibrary* MusicLibraryLoader::Open(const std::string& path, std::string& err
 
 // The path of the handle: opened again, it leads to this very file whatever its name is now.
 // Without /proc (an empty one in a mount namespace) there is none.
-std::string MusicLibraryLoader::PathOf(const UniqueFd& file) {
+std::string MusicLibraryLoader::PathOf(const FileHandle& file) {
     const std::string path = "/proc/self/fd/" + std::to_string(file.Get());
     struct stat viaPath {};
     struct stat held {};
@@ -43,7 +43,7 @@ std::string MusicLibraryLoader::PathOf(const UniqueFd& file) {
     return same ? path : std::string();
 }
 
-MusicLibrary* MusicLibraryLoader::OpenFile(const UniqueFd& file, std::string& error) {
+MusicLibrary* MusicLibraryLoader::OpenFile(const FileHandle& file, std::string& error) {
     const std::string path = PathOf(file);
     if (path.empty()) {
         error = file.Valid() ? "no path leads to the open file: /proc is not mounted" : "it cannot be opened";
@@ -54,7 +54,7 @@ MusicLibrary* MusicLibraryLoader::OpenFile(const UniqueFd& file, std::string& er
 
 // Through an anonymous memory file, which needs no directory at all.
 MusicLibrary* MusicLibraryLoader::OpenImage(std::span<const std::uint8_t> image, std::string& error) {
-    const UniqueFd file(memfd_create("BassMod.dll", MFD_CLOEXEC));
+    const FileHandle file(memfd_create("BassMod.dll", MFD_CLOEXEC));
     if (!file.Valid() || WriteAll(file.Get(), image) != 0) {
         error = "no memory file for it";
         return nullptr;

@@ -1,6 +1,13 @@
-#include "ErrorBoxSignals.h"
+// The error box's signals on POSIX: SIGTERM, SIGINT and SIGHUP close the message box and are
+// handed on, when it goes, to the handling they had before (SDL's: a quit for the event loop), so
+// the intro ends at once and in order. SDL shows the box from a process of its own that it forks:
+// a signal ends that process, and it dies with the intro whatever ends the intro, so neither the
+// box nor the intro's window (whose X connection it shares) outlives it.
+#include "os/ErrorBoxSignals.h"
 
 #include <atomic>
+#include <csignal>
+#include <iterator>
 #include <cerrno>
 #include <new>
 #include <pthread.h>
@@ -18,6 +25,19 @@ struct BoxProcess {
 };
 static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "atomics shared between processes must not need a lock");
+
+namespace {
+
+constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+
+}  // namespace
+
+struct ErrorBoxSignals::Handling {
+    struct sigaction previous[std::size(Signals)] {};
+    bool replaced[std::size(Signals)] {};
+    bool shared = false;  // box is a page shared with the box's process
+    BoxProcess* box = nullptr;
+};
 
 namespace {
 
@@ -59,31 +79,32 @@ BoxProcess* NewBox(bool& shared) {
 
 }  // namespace
 
-ErrorBoxSignals::ErrorBoxSignals() : box_(NewBox(shared_)) {
+ErrorBoxSignals::ErrorBoxSignals() : handling_(std::make_unique<Handling>()) {
+    handling_->box = NewBox(handling_->shared);
     static const bool hooked [[maybe_unused]] = pthread_atfork(nullptr, nullptr, InForkedChild) == 0;
-    current.store(box_);
+    current.store(handling_->box);
     for (std::size_t i = 0; i < std::size(Signals); ++i) {
         struct sigaction now {};
         if (sigaction(Signals[i], nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
         struct sigaction close {};
         close.sa_handler = CloseBox;
         sigemptyset(&close.sa_mask);
-        replaced_[i] = sigaction(Signals[i], &close, &previous_[i]) == 0;
+        handling_->replaced[i] = sigaction(Signals[i], &close, &handling_->previous[i]) == 0;
     }
 }
 
 ErrorBoxSignals::~ErrorBoxSignals() {
     for (std::size_t i = 0; i < std::size(Signals); ++i) {
-        if (replaced_[i]) sigaction(Signals[i], &previous_[i], nullptr);
+        if (handling_->replaced[i]) sigaction(Signals[i], &handling_->previous[i], nullptr);
     }
     current.store(nullptr);
-    const int signal = box_->signal.load();
-    if (shared_) {
-        munmap(box_, sizeof(BoxProcess));
+    const int signal = handling_->box->signal.load();
+    if (handling_->shared) {
+        munmap(handling_->box, sizeof(BoxProcess));
     } else {
-        delete box_;
+        delete handling_->box;
     }
     if (signal != 0) raise(signal);
 }
 
-bool ErrorBoxSignals::Arrived() const { return box_->signal.load() != 0; }
+bool ErrorBoxSignals::Arrived() const { return handling_->box->signal.load() != 0; }

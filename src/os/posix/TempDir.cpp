@@ -1,6 +1,12 @@
-#include "TempDir.h"
+// The private directory on POSIX: mode 0700. It is held open from creation, and every file is
+// written, opened and removed relative to that handle without following a link: when its name is
+// taken over (by a link to someone's folder, say) the run keeps working in its own directory and
+// leaves the newcomer alone. The marker is locked (flock) for the whole run.
+#include "os/TempDir.h"
 
-#include "Exception.h"
+#include "WriteAll.h"
+#include "os/RunFolderName.h"
+#include "platform/Exception.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,37 +14,27 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+struct TempDir::Folder {
+    std::string name;
+    FileHandle parent;
+    FileHandle marker;
+    FileHandle dir;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 namespace {
-
-constexpr std::string_view NameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t RandomPartLength = 6;
-
-bool IsOurName(std::string_view name, std::string_view prefix) {
-    if (name.size() != prefix.size() + 1 + RandomPartLength || !name.starts_with(prefix) || name[prefix.size()] != '-') {
-        return false;
-    }
-    return name.substr(prefix.size() + 1).find_first_not_of(NameCharacters) == std::string_view::npos;
-}
-
-std::string RandomName(std::string_view prefix) {
-    static std::random_device source;
-    std::uniform_int_distribution<std::size_t> pick(0, NameCharacters.size() - 1);
-    std::string name = std::string(prefix) + '-';
-    for (std::size_t i = 0; i < RandomPartLength; ++i) name += NameCharacters[pick(source)];
-    return name;
-}
 
 // A subdirectory opened without following a link; O_NONBLOCK so a FIFO planted under the name
 // cannot stall the open (O_DIRECTORY then refuses it).
-UniqueFd OpenDirectoryAt(int parent, const std::string& name) {
-    return UniqueFd(openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+FileHandle OpenDirectoryAt(int parent, const std::string& name) {
+    return FileHandle(openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 }
 
 std::vector<std::string> EntryNames(int dir) {
@@ -97,15 +93,15 @@ bool HoldsOnlyOurFiles(int dir, const std::vector<std::string>& fileNames) {
 // nobody holds locked, and nothing else but the files a run writes. Anything else is left as it is.
 // A base that can be written but not listed (mode 1733, a known hardening) has no sweep.
 void RemoveDeadRuns(int parent, std::string_view prefix, const std::vector<std::string>& fileNames) {
-    const UniqueFd listed(openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileHandle listed(openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!listed.Valid()) return;
     for (const std::string& name : EntryNames(listed.Get())) {
-        if (!IsOurName(name, prefix)) continue;
-        const UniqueFd dir = OpenDirectoryAt(parent, name);
+        if (!IsRunFolderName(name, prefix)) continue;
+        const FileHandle dir = OpenDirectoryAt(parent, name);
         struct stat status {};
         if (!dir.Valid() || fstat(dir.Get(), &status) != 0) continue;
         if (!IsOwnedBy(status, S_IFDIR) || (status.st_mode & 07777) != 0700) continue;
-        const UniqueFd marker(openat(dir.Get(), TempDir::MarkerName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const FileHandle marker(openat(dir.Get(), TempDir::MarkerName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat markerStatus {};
         if (!marker.Valid() || fstat(marker.Get(), &markerStatus) != 0 || !IsOwnedBy(markerStatus, S_IFREG)) continue;
         if (flock(marker.Get(), LOCK_EX | LOCK_NB) != 0) continue;
@@ -116,9 +112,9 @@ void RemoveDeadRuns(int parent, std::string_view prefix, const std::vector<std::
 // Creates the marker, locked before it carries its name, so no other run's sweep can take the new
 // directory for a dead one. Without locks (some file systems) the directory stays unmarked, and
 // later runs leave it alone.
-UniqueFd MarkAsLiving(int dir) {
+FileHandle MarkAsLiving(int dir) {
     const std::string pending = std::string(TempDir::MarkerName) + ".new";
-    UniqueFd marker(openat(dir, pending.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileHandle marker(openat(dir, pending.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!marker.Valid()) return marker;
     if (fchmod(marker.Get(), 0600) != 0 || flock(marker.Get(), LOCK_EX | LOCK_NB) != 0 || renameat(dir, pending.c_str(), dir, TempDir::MarkerName) != 0) {
         unlinkat(dir, pending.c_str(), 0);
@@ -170,17 +166,6 @@ void KeepForExit(TempDir* dir) {
 
 }  // namespace
 
-int WriteAll(int file, std::span<const std::uint8_t> bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result = write(file, bytes.data() + written, bytes.size() - written);
-        if (result < 0 && errno == EINTR) continue;
-        if (result < 0) return errno;
-        if (result == 0) return ENOSPC;
-        written += static_cast<std::size_t>(result);
-    }
-    return 0;
-}
 
 std::string TempDir::SystemTempPath() {
     const char* fromEnvironment = std::getenv("TMPDIR");
@@ -190,21 +175,21 @@ std::string TempDir::SystemTempPath() {
 }
 
 TempDir::TempDir(const std::string& prefix, std::vector<std::string> fileNames, const std::string& base)
-    : fileNames_(std::move(fileNames)) {
+    : fileNames_(std::move(fileNames)), folder_(std::make_unique<Folder>()) {
     const std::string shownBase = base.empty() || base.back() == '/' ? base : base + '/';
     const auto fail = [&](int error) {
         throw Exception("cannot create a private directory in " + shownBase, std::strerror(error));
     };
     // Only a path to the base, not a listing: creating in it then needs write permission alone.
-    parent_ = UniqueFd(open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!parent_.Valid()) fail(errno);
-    RemoveDeadRuns(parent_.Get(), prefix, fileNames_);
+    folder_->parent = FileHandle(open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_->parent.Valid()) fail(errno);
+    RemoveDeadRuns(folder_->parent.Get(), prefix, fileNames_);
 
     // A random name nobody can predict; until it holds the marker no sweep touches it.
-    for (int attempt = 0; name_.empty(); ++attempt) {
-        std::string name = RandomName(prefix);
-        if (mkdirat(parent_.Get(), name.c_str(), 0700) == 0) {
-            name_ = std::move(name);
+    for (int attempt = 0; folder_->name.empty(); ++attempt) {
+        std::string name = NewRunFolderName(prefix);
+        if (mkdirat(folder_->parent.Get(), name.c_str(), 0700) == 0) {
+            folder_->name = std::move(name);
         } else if (errno != EEXIST || attempt == 100) {
             fail(errno);
         }
@@ -212,19 +197,19 @@ TempDir::TempDir(const std::string& prefix, std::vector<std::string> fileNames, 
     // The mode is set, not left to the umask: 0500 (umask 0277) would refuse our own files, and
     // only a directory of mode 0700 is ever swept as a dead run's. Only the owner may change a
     // mode, so a name taken over meanwhile leads to nothing this could open up.
-    (void)!fchmodat(parent_.Get(), name_.c_str(), 0700, 0);  // the mode is checked below
-    dir_ = OpenDirectoryAt(parent_.Get(), name_);
+    (void)!fchmodat(folder_->parent.Get(), folder_->name.c_str(), 0700, 0);  // the mode is checked below
+    folder_->dir = OpenDirectoryAt(folder_->parent.Get(), folder_->name);
     struct stat status {};
-    if (!dir_.Valid() || fstat(dir_.Get(), &status) != 0 || status.st_uid != geteuid() ||
+    if (!folder_->dir.Valid() || fstat(folder_->dir.Get(), &status) != 0 || status.st_uid != geteuid() ||
         (status.st_mode & 07777) != 0700) {
-        const int error = dir_.Valid() ? EPERM : errno;
-        unlinkat(parent_.Get(), name_.c_str(), AT_REMOVEDIR);
+        const int error = folder_->dir.Valid() ? EPERM : errno;
+        unlinkat(folder_->parent.Get(), folder_->name.c_str(), AT_REMOVEDIR);
         fail(error);
     }
-    marker_ = MarkAsLiving(dir_.Get());
-    device_ = status.st_dev;
-    inode_ = status.st_ino;
-    path_ = shownBase + name_ + '/';
+    folder_->marker = MarkAsLiving(folder_->dir.Get());
+    folder_->device = status.st_dev;
+    folder_->inode = status.st_ino;
+    path_ = shownBase + folder_->name + '/';
     KeepForExit(this);
 }
 
@@ -233,27 +218,27 @@ TempDir::~TempDir() { Remove(); }
 void TempDir::WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) const {
     // Only the names it was made for: a later run's sweep removes no other.
     if (std::find(fileNames_.begin(), fileNames_.end(), name) == fileNames_.end()) FailToCreate(path_ + name, EPERM);
-    if (!dir_.Valid()) FailToCreate(path_ + name, ENOENT);
-    WriteFileAt(dir_.Get(), name, bytes, path_ + name);
+    if (!folder_->dir.Valid()) FailToCreate(path_ + name, ENOENT);
+    WriteFileAt(folder_->dir.Get(), name, bytes, path_ + name);
 }
 
-UniqueFd TempDir::OpenFile(const std::string& name) const {
-    return UniqueFd(openat(dir_.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+FileHandle TempDir::OpenFile(const std::string& name) const {
+    return FileHandle(openat(folder_->dir.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 }
 
 void TempDir::RemoveFile(const std::string& name) const {
-    if (dir_.Valid()) unlinkat(dir_.Get(), name.c_str(), 0);
+    if (folder_->dir.Valid()) unlinkat(folder_->dir.Get(), name.c_str(), 0);
 }
 
 void TempDir::Remove() {
-    if (!dir_.Valid()) return;
+    if (!folder_->dir.Valid()) return;
     struct stat known {};
-    known.st_dev = device_;
-    known.st_ino = inode_;
-    RemoveOurs(parent_.Get(), name_, dir_.Get(), fileNames_, known);
-    marker_.Reset();
-    dir_.Reset();
-    parent_.Reset();
+    known.st_dev = folder_->device;
+    known.st_ino = folder_->inode;
+    RemoveOurs(folder_->parent.Get(), folder_->name, folder_->dir.Get(), fileNames_, known);
+    folder_->marker.Reset();
+    folder_->dir.Reset();
+    folder_->parent.Reset();
     std::erase(Living(), this);
 }
 

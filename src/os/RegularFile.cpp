@@ -1,0 +1,7 @@
+#include "RegularFile.h"
+
+void RegularFile::Fail(Failure failure, std::string reason) {
+    failure_ = failure;
+    reason_ = std::move(reason);
+    file_.Reset();
+}

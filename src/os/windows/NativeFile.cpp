@@ -1,0 +1,5 @@
+#include "NativeFile.h"
+
+#include <windows.h>
+
+void CloseNativeFile(NativeFile file) { CloseHandle(file); }
