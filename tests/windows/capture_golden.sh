@@ -14,7 +14,7 @@ mapfile -t arguments < <(sed -e 's/#.*//' "$golden/capture.args" | tr -s ' \t' '
 mkdir "$work/windows" "$work/linux"
 (cd "$work/windows" && "$wine_run" "$capture" "${arguments[@]}" --png-dir frames --wav tune.wav --quiet) ||
     fail "velmora-capture.exe failed"
-(cd "$work/linux" && "$linux_capture" "${arguments[@]}" --wav tune.wav --quiet) || fail "the Linux capture failed"
+(cd "$work/linux" && "$linux_capture" "${arguments[@]}" --png-dir frames --wav tune.wav --quiet) || fail "the Linux capture failed"
 
 [ "$(cd "$golden" && ls frame-*.png)" = "$(cd "$work/windows/frames" && ls)" ] ||
     fail "frames written: $(ls "$work/windows/frames" | tr '\n' ' ')"

@@ -8,27 +8,25 @@
 # lets a folder be renamed while a file in it is open. On Windows the DACL keeps every other
 # user out, and the open marker keeps the folder's name from being taken over during the run.
 # Usage: intro.sh WINE_RUN VELMORA_EXE
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/lib.sh"
 wine_run=$(realpath "$1")
 exe=$(realpath "$2")
 # Names in any script reach Wine as they are.
 export LC_ALL=C.UTF-8
 
-e2e_start_display 320x240x24
+windows_use_display
 home="$E2E_WORK/J$(printf '\xc3\xb6')rg-$(printf '\xe9\x9f\xb3\xe6\xa5\xbd')"
 tmp="$home/Temp"
 mkdir -p "$tmp"
 cd "$home"
 
-# A path as a Windows program sees it: Wine shows the Linux root as drive Z:.
-windows_path() { local path=${1//\//\\}; echo "Z:$path"; }
 
 # Starts velmora.exe with %TMP% and %TEMP% in tmp. Wine sets both from its registry for every
 # program, so cmd sets them for this one.
 start_intro() {
     local temp
     temp=$(windows_path "$tmp")
-    e2e_start_intro "$wine_run" cmd /c "set TMP=$temp&& set TEMP=$temp&& $(windows_path "$exe")"
+    windows_start_intro "$wine_run" cmd /c "set TMP=$temp&& set TEMP=$temp&& $(windows_path "$exe")"
 }
 
 # The run folders in tmp, one a line.

@@ -6,12 +6,12 @@
 # them is a real risk, and the programs keep to System32 (SetDefaultDllDirectories first thing,
 # only KnownDLLs imported at start, the rest loaded later) and bind BassMod.dll by its full path.
 # Usage: planted_dlls.sh WINE_RUN VELMORA_EXE CAPTURE_EXE PLANTED_DLL
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/lib.sh"
 wine_run=$(realpath "$1")
 names=(BassMod SDL2 version winmm dwmapi uxtheme dinput8 xinput1_4 hid dsound d3d9 d3d11 dxgi opengl32
        imm32 setupapi cfgmgr32 mmdevapi ole32 oleaut32 shell32 msvcrt libwinpthread-1 libgcc_s_seh-1 libstdc++-6)
 
-e2e_start_display 320x240x24
+windows_use_display
 mkdir "$E2E_WORK/program" "$E2E_WORK/work" "$E2E_WORK/on-path" "$E2E_WORK/tmp"
 cp "$2" "$3" "$E2E_WORK/program/"
 for folder in program work on-path; do
@@ -19,7 +19,6 @@ for folder in program work on-path; do
 done
 cd "$E2E_WORK/work"
 
-windows_path() { local path=${1//\//\\}; echo "Z:$path"; }
 loaded() { find "$E2E_WORK" -name '*.loaded' -printf '%P '; }
 # Runs a program of the program folder from the working folder, with the planted folder first
 # on PATH and a %TEMP% of the test's own.
@@ -30,7 +29,7 @@ in_planted() {
 }
 
 # The intro, until its music plays from the library it wrote out and bound (tick 100 and on).
-e2e_start_intro "$wine_run" cmd /c "$(in_planted velmora.exe)"
+windows_start_intro "$wine_run" cmd /c "$(in_planted velmora.exe)"
 music_bound() { ls "$E2E_WORK"/tmp/velmora-*/BassMod.dll; }
 e2e_wait_for music_bound || e2e_fail "the intro never wrote its music library: $(cat "$E2E_WORK/intro.err")"
 sleep 3

@@ -21,5 +21,10 @@ foreach(text README.md LICENSE)
   list(APPEND entries "${stem}.txt")
 endforeach()
 file(REMOVE "${ZIP}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf "${ZIP}" --format=zip --mtime=@${MTIME} -- ${entries}
+# tar's --mtime takes a date: string(TIMESTAMP) gives SOURCE_DATE_EPOCH's. A zip keeps local
+# time, so the packing runs in UTC whatever the machine's zone.
+set(ENV{SOURCE_DATE_EPOCH} ${MTIME})
+string(TIMESTAMP date "%Y-%m-%d %H:%M:%S" UTC)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar cf "${ZIP}" --format=zip "--mtime=${date} UTC"
+                        -- ${entries}
                 WORKING_DIRECTORY "${STAGE}" COMMAND_ERROR_IS_FATAL ANY)
