@@ -1,12 +1,13 @@
 // Plays the music blocks the page mixes: 16-bit stereo in, Web Audio's floats out. Whenever it
 // holds less than LowFrames it asks for AskFrames more, so the page's thread has the time of
-// LowFrames to answer between two frames before the queue runs dry, and is asked about ten times
-// a second (each message has a cost of its own, whatever its size).
+// LowFrames to answer between two frames before the queue runs dry, and is asked about twenty
+// times a second (each message has a cost of its own, whatever its size).
 'use strict';
 
 const LowFrames = 6144; // about 140 ms at 44.1 kHz
-// Mixing this much takes about 2 ms (8 ms at a quarter of the speed): never a long hold-up of a frame.
-const AskFrames = 4096;
+// Mixing this much takes about a millisecond, and up to 20 ms on a device four times slower: a
+// frame held up by it still follows the one before within 50 ms.
+const AskFrames = 2048;
 
 class VelmoraFeed extends AudioWorkletProcessor {
   constructor() {
