@@ -57,14 +57,41 @@ bool Matches(std::uint32_t pattern, std::uint32_t position) {
     return orderMatches && rowMatches;
 }
 
+// What a player's output is shaped by: its BASSMOD_MUSIC_* flags, amplification and separation.
+struct RenderSettings {
+    std::uint32_t flags;
+    std::uint32_t amplify;
+    std::uint32_t separation;
+};
+
+// Settings that make the output sound as a listener expects and come out the same on every run.
+// A change of the resampler's settings rebuilds its tables, the costliest part of a load.
+void SetUpRendering(openmpt::module& module, const RenderSettings& settings) {
+    module.set_repeat_count(0);
+    // At the end, reads return short once and then go on from the tune's loop point: the mixer
+    // sees the end (for the end sync) and decides itself whether to loop.
+    module.ctl_set_text("play.at_end", "continue");
+    module.ctl_set_integer("dither", 0);
+    module.ctl_set_boolean("render.resampler.emulate_amiga", (settings.flags & BASSMOD_MUSIC_AMIGA) != 0);
+    module.set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH,
+                            (settings.flags & BASSMOD_MUSIC_RAMP) != 0 ? -1 : 0);
+    // libopenmpt's scale runs to 200 (hard panning); its 100, where our default 50 lands, mixes
+    // each Amiga side 3:1 into the other: a moderate separation that headphones take well.
+    module.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT,
+                            static_cast<std::int32_t>(2 * settings.separation));
+    const double gain = settings.amplify == 0 ? -100000.0 : 2000.0 * std::log10(settings.amplify / 50.0);
+    module.set_render_param(openmpt::module::RENDER_MASTERGAIN_MILLIBEL, static_cast<std::int32_t>(gain));
+}
+
 }  // namespace
 
 MusicPlayer::MusicPlayer(std::int32_t sampleRate) : sampleRate_(sampleRate) {}
 
 MusicPlayer::~MusicPlayer() = default;
 
-void MusicPlayer::Preparse(std::span<const std::uint8_t> data) {
+void MusicPlayer::Preparse(std::span<const std::uint8_t> data, std::uint32_t flags) {
     std::unique_ptr<openmpt::module> parsed = Parse(data);
+    if (parsed) SetUpRendering(*parsed, {flags, DefaultAmplify, DefaultSeparation});
     Preparsed& ahead = Ahead();
     const std::lock_guard lock(ahead.mutex);
     ahead.data.assign(data.begin(), data.end());
@@ -102,23 +129,7 @@ bool MusicPlayer::Loaded() const {
     return module_ != nullptr;
 }
 
-// Settings that make the output sound as a listener expects and come out the same on every run.
-void MusicPlayer::ApplyRenderSettings() {
-    module_->set_repeat_count(0);
-    // At the end, reads return short once and then go on from the tune's loop point: the mixer
-    // sees the end (for the end sync) and decides itself whether to loop.
-    module_->ctl_set_text("play.at_end", "continue");
-    module_->ctl_set_integer("dither", 0);
-    module_->ctl_set_boolean("render.resampler.emulate_amiga", (flags_ & BASSMOD_MUSIC_AMIGA) != 0);
-    module_->set_render_param(openmpt::module::RENDER_VOLUMERAMPING_STRENGTH,
-                              (flags_ & BASSMOD_MUSIC_RAMP) != 0 ? -1 : 0);
-    // libopenmpt's scale runs to 200 (hard panning); its 100, where our default 50 lands, mixes
-    // each Amiga side 3:1 into the other: a moderate separation that headphones take well.
-    module_->set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT,
-                              static_cast<std::int32_t>(2 * separation_));
-    const double gain = amplify_ == 0 ? -100000.0 : 2000.0 * std::log10(amplify_ / 50.0);
-    module_->set_render_param(openmpt::module::RENDER_MASTERGAIN_MILLIBEL, static_cast<std::int32_t>(gain));
-}
+void MusicPlayer::ApplyRenderSettings() { SetUpRendering(*module_, {flags_, amplify_, separation_}); }
 
 bool MusicPlayer::Play(std::optional<std::uint32_t> position, std::optional<std::uint32_t> flags) {
     const std::lock_guard lock(mutex_);

@@ -31,10 +31,11 @@ public:
     // Replaces the module with the one in data (BASSMOD_MUSIC_* flags), stopped at its start;
     // false when data is no module (the old one is dropped all the same).
     bool Load(std::span<const std::uint8_t> data, std::uint32_t flags);
-    // Parses the module in data ahead of its load: the next Load of the same bytes, by any
-    // player, takes it instead of parsing them then. A player that must start at a given moment
-    // (the page's, on a slow device) so does the work before. Nothing when data is no module.
-    static void Preparse(std::span<const std::uint8_t> data);
+    // Parses the module in data ahead of its load, and sets it up as a new player's Load with
+    // flags does: the next Load of the same bytes, by any player, takes it instead of parsing
+    // them then, and finds little left to set up. A player that must start at a given moment (the
+    // page's, on a slow device) so does the work before. Nothing when data is no module.
+    static void Preparse(std::span<const std::uint8_t> data, std::uint32_t flags);
     void Unload();
     bool Loaded() const;
 
@@ -85,6 +86,8 @@ private:
         void* user;
     };
     static constexpr std::size_t SyncSlots = 16;
+    static constexpr std::uint32_t DefaultAmplify = 50;
+    static constexpr std::uint32_t DefaultSeparation = 50;
     static constexpr std::size_t MaxDuePerMix = 64;
 
     void ApplyRenderSettings();
@@ -105,8 +108,8 @@ private:
     std::uint32_t flags_ = 0;
     std::uint32_t state_ = BASSMOD_STOPPED;
     std::int32_t volume_ = 100;
-    std::uint32_t amplify_ = 50;
-    std::uint32_t separation_ = 50;
+    std::uint32_t amplify_ = DefaultAmplify;
+    std::uint32_t separation_ = DefaultSeparation;
     std::uint32_t scaler_ = 1;
     std::uint32_t lastPosition_ = 0xFFFFFFFF;
     std::size_t fadeFrames_ = 0;  // length of the running fade; 0 when none runs

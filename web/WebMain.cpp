@@ -66,9 +66,10 @@ EMSCRIPTEN_KEEPALIVE void velmora_prepare() {
 // runs; 0 when its creation failed (the error is on the page, and the intro stays still).
 EMSCRIPTEN_KEEPALIVE int velmora_start(int rate) {
     intro.reset();
-    // The tune is parsed now, while the screen is black, not on the music start's tick: on a slow
-    // device the parsing held that frame up by a tenth of a second.
-    MusicPlayer::Preparse(ModuleImage);
+    // The tune is parsed and set up now, while the screen is black, not on the music start's
+    // tick: on a slow device the parsing held that frame up by a tenth of a second, and building
+    // the Amiga resampler's tables by a further 30 ms.
+    MusicPlayer::Preparse(ModuleImage, MusicFlags);
     screen.Clear();
     if (rate == 0) livePace.Start(static_cast<std::uint64_t>(emscripten_get_now() * 1000.0));
     intro = std::make_unique<Intro>(screen, rate > 0 ? static_cast<Clock&>(steppedClock) : livePace);

@@ -4,10 +4,13 @@
 // - the music start's frame gap: the longest time between two tick ends around tick 100 of a live
 //   run at 4x CPU (goal 50 ms);
 // - CPU: every Chromium process and thread while the intro runs live, against a minimal page that
-//   puts one 320x240 frame per animation frame, in the same browser and run (goal 1.2x).
+//   puts one 320x240 frame per animation frame, in the same browser and run (goal 1.2x); and, to
+//   tell what any page with sound pays, against the same page with a silent audio output running
+//   as the intro's does (a 'playback' context and an AudioWorklet).
 // Each is taken over a few fresh browsers (the cache empty, the code not yet compiled, as a
 // viewer's first visit); the median is the figure, the spread beside it.
 //   VELMORA_SITE=build-web/site node bench/page/device.mjs
+import { createServer } from 'node:http';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { openBrowser } from '../../tests/web/support/browser.mjs';
 import { serveWeb } from '../../tests/web/support/serve-web.mjs';
@@ -65,7 +68,7 @@ async function cpuMillis(browser) {
 }
 
 // The floor: a 320x240 frame, changed and put on a canvas of the intro's size every animation frame.
-const minimalPage = `<!doctype html><body style="margin:0;background:#000">
+const minimalPage = `<!doctype html><link rel="icon" href="data:,"><body style="margin:0;background:#000">
 <canvas width="320" height="240" style="width:1280px;height:960px;image-rendering:pixelated"></canvas>
 <script>
   const context = document.querySelector('canvas').getContext('2d');
@@ -79,23 +82,48 @@ const minimalPage = `<!doctype html><body style="margin:0;background:#000">
   });
 </script>`;
 
-async function cpuRatio(origin) {
+// The minimal page with a sound output that runs and plays nothing.
+const minimalPageWithSound = minimalPage.replace('</script>', `
+  const worklet = 'registerProcessor("silence", class extends AudioWorkletProcessor { process() { return true; } });';
+  const sound = new AudioContext({ sampleRate: 44100, latencyHint: 'playback' });
+  sound.audioWorklet.addModule(URL.createObjectURL(new Blob([worklet], { type: 'text/javascript' }))).then(() => {
+    new AudioWorkletNode(sound, 'silence', { numberOfInputs: 0, outputChannelCount: [2] }).connect(sound.destination);
+  });
+</script>`);
+
+// The floors, served on this machine (a loopback origin is a secure context, which an AudioWorklet
+// needs; about:blank is none).
+function serveFloors() {
+  const pages = { '/minimal': minimalPage, '/minimal-with-sound': minimalPageWithSound };
+  const server = createServer((request, response) => {
+    const page = pages[request.url];
+    response.writeHead(page ? 200 : 404, { 'content-type': 'text/html' }).end(page ?? '');
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function cpuRatio(origin, floorsOrigin) {
   const browser = await openBrowser({ origin });
   try {
     const intro = await browser.open('?autostart=1');
     await intro.waitForFunction((tick) => window.velmora.module._velmora_tick_count() > tick, { timeout: 60_000 }, 400);
     const page = await cpuMillis(browser);
-    await intro.goto('about:blank');
-    await intro.setContent(minimalPage);
-    await sleep(1000);
-    const floor = await cpuMillis(browser);
-    return { page, floor, ratio: page / floor };
+    const floorOf = async (path) => {
+      await intro.goto(`${floorsOrigin}${path}`);
+      await sleep(1000);
+      return cpuMillis(browser);
+    };
+    const floor = await floorOf('/minimal');
+    const soundFloor = await floorOf('/minimal-with-sound');
+    return { page, floor, soundFloor, ratio: page / floor, soundRatio: page / soundFloor };
   } finally {
     await browser.close();
   }
 }
 
 const server = await serveWeb();
+const floors = await serveFloors();
+const floorsOrigin = `http://127.0.0.1:${floors.address().port}`;
 try {
   const ready = [];
   const gaps = [];
@@ -103,16 +131,21 @@ try {
   for (let run = 0; run < Runs; ++run) {
     ready.push(await readyMillis(server.origin));
     gaps.push(await musicStartGapMillis(server.origin));
-    cpu.push(await cpuRatio(server.origin));
+    cpu.push(await cpuRatio(server.origin, floorsOrigin));
   }
   const gap = gaps.map((run) => run.gap);
   const ratio = cpu.map((run) => run.ratio);
   console.log(`ready at ${CpuSlowdown}x CPU, 1.6 Mbps / 150 ms: ${median(ready).toFixed(0)} ms (${spread(ready)}; goal 3000)`);
   console.log(`music start gap at ${CpuSlowdown}x CPU: ${median(gap).toFixed(1)} ms (${spread(gap)}; ordinary ` +
     `${spread(gaps.map((run) => run.ordinary))}; goal 50)`);
+  const soundRatio = cpu.map((run) => run.soundRatio);
   console.log(`page CPU ${median(cpu.map((run) => run.page)).toFixed(0)} ms, minimal page ` +
-    `${median(cpu.map((run) => run.floor)).toFixed(0)} ms in ${CpuSeconds} s`);
+    `${median(cpu.map((run) => run.floor)).toFixed(0)} ms, with a silent sound output ` +
+    `${median(cpu.map((run) => run.soundFloor)).toFixed(0)} ms in ${CpuSeconds} s`);
   console.log(`x_minimal_page: ${median(ratio).toFixed(2)} (${ratio.map((r) => r.toFixed(2)).join(', ')}; goal 1.2)`);
+  console.log(`x_minimal_page_with_sound: ${median(soundRatio).toFixed(2)} ` +
+    `(${soundRatio.map((r) => r.toFixed(2)).join(', ')})`);
 } finally {
   server.stop();
+  floors.close();
 }

@@ -1,7 +1,8 @@
 // sound_probe: lines up what a sound server plays with what the screen shows.
-//   parec --raw ... | sound_probe RECORDING.raw REFERENCE.wav
+//   parec --raw ... | sound_probe RECORDING.raw REFERENCE.wav [CONTROL]
 // Standard input is the sink's monitor (raw 16-bit stereo at 44,100 Hz, little-endian); it is
-// saved to RECORDING.raw. Meanwhile the probe watches the middle column of the X screen (24-bit,
+// saved to RECORDING.raw. CONTROL, if given, is a FIFO with the monitor of a second sink, to
+// which an ordinary client plays a steady tone through the same server meanwhile. Meanwhile the probe watches the middle column of the X screen (24-bit,
 // the intro full screen at 320x240) while the band opens: the band is 2 * (tick - 100) rows
 // high, so every change of its height dates a tick. At the end of the input it prints, one
 // "name=value" per line:
@@ -15,9 +16,13 @@
 //   machine_gaps / longest_stall_ms   such dropouts, and the longest stall seen
 // Stalls are measured by a thread at the highest priority that sleeps 1 ms at a time: when
 // even it wakes late, every other program did too, the intro's sound thread included.
+//   server_gaps / control_gap_ms   dropouts at a moment when the control's tone dropped out
+//                      too (the server or the machine failed every client alike), counted
+//                      apart as well; and the control's longest dropout
 //   level_db           the recording's RMS level against the reference's, same length
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -53,6 +58,8 @@ constexpr double StallSeconds = 0.004;
 // A stall can empty the server's buffer of the intro's stream a little after it; the gap then
 // reaches the recorder later still.
 constexpr double StallReachSeconds = 0.25;
+// The two monitors are read by two recorders, each dated to within its own period and reads.
+constexpr double ControlSlackSeconds = 0.05;
 
 double Now() {
     timespec ts{};
@@ -137,34 +144,42 @@ private:
     std::thread thread_;
 };
 
+// One monitor stream as it arrives.
 struct Reads {
     std::vector<std::int16_t> samples;
+    std::size_t bytes = 0;
     // The earliest time the stream's first frame can have arrived: each read bounds it from above.
     double origin = std::numeric_limits<double>::max();
+
+    // Takes what one read brought; false at the end of the stream.
+    bool Take(int fd, std::vector<char>& buffer, std::ofstream* saved) {
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got <= 0) return false;
+        const double arrived = Now();
+        if (saved != nullptr) saved->write(buffer.data(), got);
+        bytes += static_cast<std::size_t>(got);
+        origin = std::min(origin, arrived - static_cast<double>(bytes / FrameBytes) / Rate);
+        const auto* first = reinterpret_cast<const unsigned char*>(buffer.data());
+        for (ssize_t i = 0; i + 1 < got; i += 2) samples.push_back(static_cast<std::int16_t>(first[i] | first[i + 1] << 8));
+        return true;
+    }
 };
 
-// Reads standard input to its end, saving it, while watching the band until it is open.
-std::vector<Sighting> Record(const std::string& recordingFile, Reads& reads) {
+// Reads standard input (and the control, if open) to its end, saving it, while watching the band
+// until it is open.
+std::vector<Sighting> Record(const std::string& recordingFile, Reads& reads, int controlFd, Reads& control) {
     std::ofstream recording(recordingFile, std::ios::binary);
     BandWatch band;
     std::vector<Sighting> sightings;
     std::vector<char> buffer(1 << 14);
-    std::size_t bytes = 0;
     const double start = Now();
     bool watching = true;
-    for (;;) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        if (poll(&input, 1, watching ? 1 : -1) > 0) {
-            const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
-            if (got <= 0) break;
-            const double arrived = Now();
-            recording.write(buffer.data(), got);
-            bytes += static_cast<std::size_t>(got);
-            reads.origin = std::min(reads.origin, arrived - static_cast<double>(bytes / FrameBytes) / Rate);
-            const auto* first = reinterpret_cast<const unsigned char*>(buffer.data());
-            for (ssize_t i = 0; i + 1 < got; i += 2) {
-                reads.samples.push_back(static_cast<std::int16_t>(first[i] | first[i + 1] << 8));
-            }
+    bool recordingOpen = true;
+    while (recordingOpen) {
+        pollfd inputs[2] = {{STDIN_FILENO, POLLIN, 0}, {controlFd, POLLIN, 0}};
+        if (poll(inputs, controlFd >= 0 ? 2 : 1, watching ? 1 : -1) > 0) {
+            if (inputs[0].revents != 0) recordingOpen = reads.Take(STDIN_FILENO, buffer, &recording);
+            if (controlFd >= 0 && inputs[1].revents != 0 && !control.Take(controlFd, buffer, nullptr)) controlFd = -1;
         }
         if (watching) {
             const int height = band.Height();
@@ -214,23 +229,19 @@ std::vector<Interval> Gaps(const std::vector<std::int16_t>& samples, std::size_t
     return gaps;
 }
 
-double LongestMs(const std::vector<Interval>& gaps) {
+double Longest(const std::vector<Interval>& intervals) {
     double longest = 0;
-    for (const Interval& gap : gaps) longest = std::max(longest, gap.Length());
-    return longest * 1000.0 / Rate;
+    for (const Interval& interval : intervals) longest = std::max(longest, interval.Length());
+    return longest;
 }
+
+double LongestMs(const std::vector<Interval>& frameGaps) { return Longest(frameGaps) * 1000.0 / Rate; }
 
 // A gap the machine explains: a stall at least as long, from shortly before the gap or during it.
 bool AfterStall(const Interval& gapTime, const std::vector<Interval>& stalls) {
     return std::any_of(stalls.begin(), stalls.end(), [&](const Interval& stall) {
         return stall.Length() >= gapTime.Length() && stall.begin <= gapTime.end && stall.end >= gapTime.begin - StallReachSeconds;
     });
-}
-
-double Rms(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t count) {
-    double sum = 0;
-    for (std::size_t i = 2 * first; i < 2 * (first + count); ++i) sum += static_cast<double>(samples[i]) * samples[i];
-    return std::sqrt(sum / static_cast<double>(2 * count));
 }
 
 // The last audible frame: the music ends when the intro does, and what follows is not a gap.
@@ -240,18 +251,46 @@ std::size_t LastAudible(const std::vector<std::int16_t>& samples) {
     return frame;
 }
 
+// The control's dropouts in time: every near-silence between its first and last audible frame.
+std::vector<Interval> ControlGaps(const Reads& control) {
+    std::vector<Interval> times;
+    const std::optional<std::size_t> first = FirstAudible(control.samples);
+    if (!first) return times;
+    for (const Interval& gap : Gaps(control.samples, *first, LastAudible(control.samples) - *first)) {
+        times.push_back({control.origin + gap.begin / Rate, control.origin + gap.end / Rate});
+    }
+    return times;
+}
+
+// A gap the server explains: the control dropped out at the same moment.
+bool WithControlGap(const Interval& gapTime, const std::vector<Interval>& controlGaps) {
+    return std::any_of(controlGaps.begin(), controlGaps.end(), [&](const Interval& controlGap) {
+        return controlGap.begin <= gapTime.end + ControlSlackSeconds && controlGap.end >= gapTime.begin - ControlSlackSeconds;
+    });
+}
+
+double Rms(const std::vector<std::int16_t>& samples, std::size_t first, std::size_t count) {
+    double sum = 0;
+    for (std::size_t i = 2 * first; i < 2 * (first + count); ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    return std::sqrt(sum / static_cast<double>(2 * count));
+}
+
 double Milliseconds(std::size_t frames) { return static_cast<double>(frames) * 1000.0 / Rate; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: sound_probe RECORDING.raw REFERENCE.wav < raw-stream\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: sound_probe RECORDING.raw REFERENCE.wav [CONTROL] < raw-stream\n";
         return 2;
     }
     try {
+        const int controlFd = argc == 4 ? open(argv[3], O_RDONLY | O_CLOEXEC) : -1;
+        if (argc == 4 && controlFd < 0) throw std::runtime_error(std::string("cannot open ") + argv[3]);
         Reads reads;
+        Reads control;
         StallWatch stallWatch;
-        const std::vector<Sighting> sightings = Record(argv[1], reads);
+        const std::vector<Sighting> sightings = Record(argv[1], reads, controlFd, control);
+        if (controlFd >= 0) close(controlFd);
         const std::vector<Interval>& stalls = stallWatch.Stop();
         const std::vector<std::int16_t> reference = ReadWavSamples(argv[2]);
 
@@ -269,18 +308,21 @@ int main(int argc, char** argv) {
 
         const std::size_t length = std::min(LastAudible(reads.samples) - *start, reference.size() / 2 - *referenceStart);
         const double referenceGapMs = LongestMs(Gaps(reference, *referenceStart, length));
+        const std::vector<Interval> controlGaps = ControlGaps(control);
         std::vector<Interval> gaps;
         int machineGaps = 0;
+        int serverGaps = 0;
         for (const Interval& gap : Gaps(reads.samples, *start, length)) {
             const Interval gapTime{reads.origin + gap.begin / Rate, reads.origin + gap.end / Rate};
-            if (gapTime.Length() * 1000 > referenceGapMs + DropoutSlackMs && AfterStall(gapTime, stalls)) {
+            const bool dropout = gapTime.Length() * 1000 > referenceGapMs + DropoutSlackMs;
+            if (dropout && AfterStall(gapTime, stalls)) {
                 ++machineGaps;
+            } else if (dropout && WithControlGap(gapTime, controlGaps)) {
+                ++serverGaps;
             } else {
                 gaps.push_back(gap);
             }
         }
-        double longestStall = 0;
-        for (const Interval& stall : stalls) longestStall = std::max(longestStall, stall.Length());
         std::cout << "tick_ms=" << tick * 1000 << "\n"
                   << "first_band_height=" << first.height << "\n"
                   << "delay_ms=" << (heard - tick100) * 1000 << "\n"
@@ -289,7 +331,9 @@ int main(int argc, char** argv) {
                   << "longest_gap_ms=" << LongestMs(gaps) << "\n"
                   << "reference_gap_ms=" << referenceGapMs << "\n"
                   << "machine_gaps=" << machineGaps << "\n"
-                  << "longest_stall_ms=" << longestStall * 1000 << "\n"
+                  << "longest_stall_ms=" << Longest(stalls) * 1000 << "\n"
+                  << "server_gaps=" << serverGaps << "\n"
+                  << "control_gap_ms=" << Longest(controlGaps) * 1000 << "\n"
                   << "level_db=" << 20 * std::log10(Rms(reads.samples, *start, length) / Rms(reference, *referenceStart, length)) << "\n";
         return 0;
     } catch (const std::exception& error) {

@@ -5,6 +5,9 @@
 # with each of SDL's drivers for it named as a user would. The music must
 # be there under the name "velmora", play without dropouts and have the level of the capture's
 # WAV; on the quiet machine it must also start when tick 100 is shown (within 100 ms).
+# Meanwhile an ordinary client plays a steady tone through the same server to a second sink,
+# with the buffer the intro asks for: a dropout the tone has at the same moment is the server's
+# or the machine's (every client missed it), not the intro's.
 # Usage: sound_server.sh pulseaudio|pipewire INTRO CAPTURE SOUND_PROBE
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sound_servers.sh"
@@ -45,19 +48,30 @@ fi
 
 value() { sed -n "s/^$1=//p" "$2"; }
 
+# The control: a square wave at 441 Hz, loud in every frame, 20 s (longer than any run).
+pactl load-module module-null-sink sink_name=control rate=44100 format=s16le channels=2 >/dev/null
+pactl set-default-sink velmora
+perl -e 'print pack("s<*", (8000) x 100, (-8000) x 100) x 4410' >control.raw
+
 # One run of the intro with SDL_AUDIODRIVER=DRIVER (empty: unset), recorded from before it
 # starts; writes probe-RUN.out and sets FAULT to what was wrong with it (empty when nothing was).
 # Usage: listen RUN DRIVER
 listen() {
-    local run=$1 out="probe-$1.out" driver=$2
-    mkfifo "monitor-$run"
-    nice -n -10 "$probe" "recording-$run.raw" reference.wav <"monitor-$run" >"$out" 2>"probe-$run.err" &
+    local run=$1 out="probe-$1.out" driver=$2 format=(--raw --format=s16le --rate=44100 --channels=2)
+    mkfifo "monitor-$run" "control-$run"
+    nice -n -10 "$probe" "recording-$run.raw" reference.wav "control-$run" <"monitor-$run" >"$out" 2>"probe-$run.err" &
     local probe_pid=$!
     E2E_PIDS+=("$probe_pid")
-    nice -n -10 parec -d velmora.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=5 \
-        >"monitor-$run" 2>"parec-$run.log" &
+    nice -n -10 parec -d velmora.monitor "${format[@]}" --latency-msec=5 >"monitor-$run" 2>"parec-$run.log" &
     local parec_pid=$!
     E2E_PIDS+=("$parec_pid")
+    nice -n -10 parec -d control.monitor "${format[@]}" --latency-msec=5 >"control-$run" 2>"parec-control-$run.log" &
+    local control_parec_pid=$!
+    E2E_PIDS+=("$control_parec_pid")
+    # 186 ms: the intro's buffer through the PulseAudio protocol.
+    pacat --playback -d control "${format[@]}" --latency-msec=186 <control.raw 2>"pacat-$run.log" &
+    local pacat_pid=$!
+    E2E_PIDS+=("$pacat_pid")
 
     if [ -n "$driver" ]; then
         SDL_AUDIODRIVER=$driver e2e_start_intro "$intro"
@@ -68,16 +82,16 @@ listen() {
     sleep 2
     # The server's latency for the intro's stream: what it holds of it plus the sink's own
     # (PulseAudio), or the latency the stream's node runs at (PipeWire, which reports no other).
-    SERVER_US=$(pactl list sink-inputs | awk '/Buffer Latency:|Sink Latency:/ { sum += $3 }
+    SERVER_US=$(e2e_velmora_inputs | awk '/Buffer Latency:|Sink Latency:/ { sum += $3 }
         /node\.latency = / { split($3, q, "[\"/]"); node = q[2] * 1e6 / q[3] }
         END { print int(sum > 0 ? sum : node) }')
-    NAMES=$(pactl list sink-inputs | sed -n 's/^\t*\(application\|media\)\.name = "\(.*\)"$/\2/p' | sort -u | tr '\n' ' ')
+    NAMES=$(e2e_velmora_inputs | sed -n 's/^\t*\(application\|media\)\.name = "\(.*\)"$/\2/p' | sort -u | tr '\n' ' ')
     sleep 4
     kill -TERM "$E2E_INTRO_PID"
     e2e_wait_intro 15
     [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS"
     sleep 0.5  # the last of the music through the monitor
-    kill "$parec_pid"
+    kill "$parec_pid" "$pacat_pid" "$control_parec_pid"
     timeout 30 tail --pid="$probe_pid" -f /dev/null || e2e_fail "the probe did not finish"
     wait "$probe_pid" || e2e_fail "probe: $(cat "probe-$run.err")"
     sed "s/^/run $run: /" "$out"
@@ -102,19 +116,19 @@ listen() {
         FAULT="level $(value level_db "$out") dB against the capture's WAV"
 }
 
-# Seven people's builds on two cores can starve any process for tens of milliseconds, and now
-# and then SDL's audio thread sends a buffer of silence before the device is even started (the
-# music is then a buffer late); a fault of the intro's own shows in every run, so a second run
-# decides.
+# Other people's builds on two cores can starve any process for tens of milliseconds, a virtual
+# machine's host can stall it for as long, and now and then SDL's audio thread sends a buffer of
+# silence before the device is even started (the music is then a buffer late); a fault of the
+# intro's own shows in every run, so the third run decides.
 # Usage: listen_to DRIVER
 listen_to() {
-    local name=${1:-default}${busy:+-busy}
-    listen "$name-1" "$1"
-    if [ -n "$FAULT" ]; then
-        echo "run $name-1: $FAULT; listening again"
-        listen "$name-2" "$1"
-        [ -z "$FAULT" ] || e2e_fail "$FAULT"
-    fi
+    local name=${1:-default}${busy:+-busy} run
+    for run in 1 2 3; do
+        listen "$name-$run" "$1"
+        [ -n "$FAULT" ] || return 0
+        echo "run $name-$run: $FAULT"
+    done
+    e2e_fail "$FAULT"
 }
 
 for driver in "${quiet_drivers[@]}"; do listen_to "$driver"; done

@@ -18,9 +18,17 @@ e2e_start_pulseaudio() {
     chrt -a -r -p 20 "$E2E_SERVER_PID" 2>/dev/null || true
 }
 
-# True while some program plays to the server.
+# Every stream played to the sink "velmora", as `pactl list sink-inputs` describes it (from the
+# line naming the sink on).
+e2e_velmora_inputs() {
+    local sink
+    sink=$(pactl list short sinks | awk '$2 == "velmora" { print $1 }')
+    pactl list sink-inputs | awk -v sink="$sink" '/^Sink Input #/ { keep = 0 } /^\tSink: / { keep = ($2 == sink) } keep'
+}
+
+# True while some program plays to the sink "velmora".
 e2e_stream_playing() {
-    [ -n "$(pactl list short sink-inputs)" ]
+    [ -n "$(e2e_velmora_inputs)" ]
 }
 
 # Starts PipeWire as Debian's desktops run it: pipewire, wireplumber and pipewire-pulse on a D-Bus

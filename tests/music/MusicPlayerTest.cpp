@@ -147,29 +147,35 @@ TEST(MusicPlayerLoad, DataThatIsNoModuleIsRefusedAndDropsTheOldOne) {
     }
 }
 
-// A module parsed ahead plays as one parsed at its load, is taken by one load only, and never
-// stands in for other bytes.
+// A module parsed ahead plays as one parsed at its load, with the flags of that load, is taken by
+// one load only, and never stands in for other bytes.
 TEST(MusicPlayerLoad, AModuleParsedAheadSoundsAsOneParsedAtItsLoadAndServesOnlyItsOwnBytes) {
     const std::vector<std::uint8_t> module = MakeTestModule();
-    const auto played = [&](std::span<const std::uint8_t> data) {
+    const auto played = [&](std::span<const std::uint8_t> data, std::uint32_t flags = IntroFlags) {
         MusicPlayer player{Rate};
-        if (!player.Load(data, IntroFlags) || !player.Play()) return Stereo{};
+        if (!player.Load(data, flags) || !player.Play()) return Stereo{};
         return Render(player, 4410);
     };
     const Stereo expected = played(module);
     ASSERT_GT(Peak(expected.left), 1000);
 
-    MusicPlayer::Preparse(module);
+    MusicPlayer::Preparse(module, IntroFlags);
     EXPECT_EQ(played(module).left, expected.left);
     EXPECT_EQ(played(module).left, expected.left) << "after the module parsed ahead was taken";
 
+    constexpr std::uint32_t PlainFlags = BASSMOD_MUSIC_LOOP;
+    const Stereo plain = played(module, PlainFlags);
+    ASSERT_NE(plain.left, expected.left) << "the flags change the sound";
+    MusicPlayer::Preparse(module, IntroFlags);
+    EXPECT_EQ(played(module, PlainFlags).left, plain.left) << "set up ahead for other flags";
+
     std::vector<std::uint8_t> other = module;
     other[0] = 'X';  // another song title: another module
-    MusicPlayer::Preparse(other);
+    MusicPlayer::Preparse(other, IntroFlags);
     MusicPlayer player{Rate};
     ASSERT_TRUE(player.Load(module, IntroFlags));
     EXPECT_EQ(player.Name(), "velmora test") << "not the module parsed ahead from other bytes";
-    MusicPlayer::Preparse(std::vector<std::uint8_t>(100, 0xFF));
+    MusicPlayer::Preparse(std::vector<std::uint8_t>(100, 0xFF), IntroFlags);
     EXPECT_EQ(played(std::vector<std::uint8_t>(100, 0xFF)).left.size(), 0U) << "no module";
 }
 

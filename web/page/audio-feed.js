@@ -26,8 +26,10 @@ class AudioFeed {
     if (!this.context) {
       const AudioContextClass = window.AudioContext || window.webkitAudioContext;
       if (!AudioContextClass) return;
+      // Music, not a game's effects: the output's larger buffer ('playback', about 20 ms more
+      // latency) wakes its threads less often, which halves what the sound costs the device.
       try {
-        this.context = new AudioContextClass({ sampleRate: 44100, latencyHint: 'interactive' });
+        this.context = new AudioContextClass({ sampleRate: 44100, latencyHint: 'playback' });
       } catch {
         return; // no sound output: the intro runs without music
       }

@@ -1,10 +1,13 @@
-// Plays the music blocks the page mixes: 16-bit stereo in, Web Audio's floats out. It keeps
-// asking for small blocks while it holds less than its target, so the page's thread has time to
-// answer between two frames before the queue runs dry.
+// Plays the music blocks the page mixes: 16-bit stereo in, Web Audio's floats out. Whenever it
+// holds less than LowFrames it asks for AskFrames more, so the page's thread has the time of
+// LowFrames to answer between two frames before the queue runs dry, and is asked about twenty
+// times a second (each message has a cost of its own, whatever its size).
 'use strict';
 
-const TargetFrames = 8192; // about 190 ms at 44.1 kHz
-const AskFrames = 1024; // at most this much at a time, so mixing never holds up a frame for long
+const LowFrames = 6144; // about 140 ms at 44.1 kHz
+// Mixing this much takes about a millisecond, and up to 20 ms on a device four times slower: a
+// frame held up by it still follows the one before within 50 ms.
+const AskFrames = 2048;
 
 class VelmoraFeed extends AudioWorkletProcessor {
   constructor() {
@@ -50,9 +53,9 @@ class VelmoraFeed extends AudioWorkletProcessor {
       this.port.postMessage({ ended: true });
       return false;
     }
-    if (this.started && !this.asked && this.queued < TargetFrames) {
+    if (this.started && !this.asked && this.queued < LowFrames) {
       this.asked = true;
-      this.port.postMessage({ need: Math.min(AskFrames, TargetFrames - this.queued) });
+      this.port.postMessage({ need: AskFrames });
     }
     return true;
   }
