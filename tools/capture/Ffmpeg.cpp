@@ -118,11 +118,15 @@ void FfmpegProcess::Wait() {
     }
     const int status = Reap();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    ThrowIfEnded();
+    throw std::runtime_error("ffmpeg failed (see its messages above)");
+}
+
+void FfmpegProcess::ThrowIfEnded() const {
     if (ended) {
         throw std::runtime_error("ffmpeg had not finished " + std::to_string(GraceSeconds) +
                                  " s after the interrupt and was ended");
     }
-    throw std::runtime_error("ffmpeg failed (see its messages above)");
 }
 
 int FfmpegProcess::Reap() {
