@@ -1,52 +1,54 @@
 #include "OutputFile.h"
 
+#include "os/Utf8Path.h"
+#include "os/WritingFile.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <utility>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // A name of our own beside the output: hidden, and no other run picks it.
-int CreateBeside(const std::string& path, std::string& temporary) {
-    const std::filesystem::path output(path);
+std::FILE* CreateBeside(const std::string& path, std::string& temporary) {
+    const std::filesystem::path output = Utf8Path(path);
     static std::random_device source;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = (output.parent_path() / ("." + output.filename().string() + "." + std::to_string(source()))).string();
-        // 0666 as for any new file: the umask decides, as it would for the file itself.
-        const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file >= 0 || errno != EEXIST) return file;
+        temporary = Utf8Text(output.parent_path() / Utf8Path("." + Utf8Text(output.filename()) + "." + std::to_string(source())));
+        std::FILE* const stream = OpenForWriting(temporary, WritingOpen::NewOnly);
+        if (stream != nullptr || errno != EEXIST) return stream;
     }
-    return -1;
+    return nullptr;
+}
+
+// Something that is there and is not a regular file, such as /dev/null or a named pipe.
+bool IsDevice(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(Utf8Path(path), error);
+    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
 }  // namespace
 
 OutputFile::OutputFile(std::string path, Replace replace) : path_(std::move(path)) {
-    struct stat existing {};
-    const bool device = ::stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
-    const bool direct = device || replace == Replace::AtOnce;
-    const int file = device ? ::open(path_.c_str(), O_WRONLY | O_CLOEXEC)
-                     : direct ? ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
-                              : CreateBeside(path_, temporary_);
-    if (!direct && file < 0) temporary_.clear();
-    if (file >= 0) stream_ = ::fdopen(file, "wb");
+    const bool device = IsDevice(path_);
+    stream_ = device                        ? OpenForWriting(path_, WritingOpen::Existing)
+              : replace == Replace::AtOnce ? OpenForWriting(path_, WritingOpen::Truncated)
+                                           : CreateBeside(path_, temporary_);
     if (stream_ == nullptr) {
         const int error = errno;
-        if (file >= 0) ::close(file);
-        if (!temporary_.empty()) ::unlink(temporary_.c_str());
+        temporary_.clear();
         throw std::runtime_error("cannot create " + path_ + ": " + std::strerror(error));
     }
 }
 
 OutputFile::~OutputFile() {
     if (stream_ != nullptr) std::fclose(stream_);
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    std::error_code ignored;
+    if (!temporary_.empty()) std::filesystem::remove(Utf8Path(temporary_), ignored);
 }
 
 void OutputFile::Commit() {
@@ -56,7 +58,12 @@ void OutputFile::Commit() {
     errno = 0;
     int error = std::fflush(stream) != 0 || std::ferror(stream) != 0 ? (errno != 0 ? errno : EIO) : 0;
     if (std::fclose(stream) != 0 && error == 0) error = errno;
-    if (error == 0 && !temporary_.empty() && ::rename(temporary_.c_str(), path_.c_str()) != 0) error = errno;
-    if (error != 0) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(error));
+    std::string reason = error != 0 ? std::strerror(error) : "";
+    if (error == 0 && !temporary_.empty()) {
+        std::error_code renamed;
+        std::filesystem::rename(Utf8Path(temporary_), Utf8Path(path_), renamed);
+        if (renamed) reason = renamed.message();
+    }
+    if (!reason.empty()) throw std::runtime_error("cannot write " + path_ + ": " + reason);
     temporary_.clear();
 }

@@ -15,7 +15,9 @@ class ChildProcess {
 public:
     // Starts program (a path) with these arguments after its name; with feedStdin, its standard
     // input is a pipe given by Input(). Its standard output goes to our standard error, so that it
-    // never mixes into what we write to ours. Raises std::runtime_error when it cannot start.
+    // never mixes into what we write to ours. It does not hear a Ctrl+C meant for us (a process
+    // group of its own), so that it can finish what it was given. Raises std::runtime_error when
+    // it cannot start.
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool feedStdin);
     // Ends a process that was not waited for.
     ~ChildProcess();
@@ -25,6 +27,9 @@ public:
     std::FILE* Input() const { return input_; }
     // Closes the input and waits for the program's end: true when it ended with status 0.
     bool Wait();
+    // Ends the program at once (on POSIX its whole process group, whatever it started); safe from
+    // any thread while this object lives, also during Wait, and harmless once it has ended.
+    void Kill();
 
 private:
     struct Process;  // the system's own record of it

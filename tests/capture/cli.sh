@@ -91,10 +91,11 @@ set -e
 grep -q "cannot write the video stream to standard output" err.txt || fail "closed pipe message: $(cat err.txt)"
 no_temp_files "a closed pipe"
 
-# Ctrl+C and a closed terminal: the files written so far are complete.
+# Ctrl+C and a closed terminal: the files written so far are complete. SIGINT as a terminal's
+# Ctrl+C sends it: a background job would start with it ignored, and keep it so.
 for signal in INT HUP; do
   rm -rf stopped && mkdir stopped
-  "$capture" --wav stopped/long.wav --y4m stopped/long.y4m --png-dir stopped/png --quiet 2>err.txt &
+  env --default-signal=INT "$capture" --wav stopped/long.wav --y4m stopped/long.y4m --png-dir stopped/png --quiet 2>err.txt &
   pid=$!
   sleep 1
   kill -"$signal" "$pid"

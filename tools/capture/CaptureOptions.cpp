@@ -1,5 +1,7 @@
 #include "CaptureOptions.h"
 
+#include "os/Utf8Path.h"
+
 #include <charconv>
 #include <filesystem>
 #include <functional>
@@ -62,11 +64,13 @@ namespace {
 bool OneFile(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::file_status status = fs::status(a, error);
+    const fs::path pathA = Utf8Path(a);
+    const fs::path pathB = Utf8Path(b);
+    const fs::file_status status = fs::status(pathA, error);
     if (fs::exists(status) && !fs::is_regular_file(status)) return false;
-    const fs::path first = fs::weakly_canonical(a, error);
-    const fs::path second = fs::weakly_canonical(b, error);
-    return first == second || fs::equivalent(a, b, error);
+    const fs::path first = fs::weakly_canonical(pathA, error);
+    const fs::path second = fs::weakly_canonical(pathB, error);
+    return first == second || fs::equivalent(pathA, pathB, error);
 }
 
 void RefuseOneFileTwice(const CaptureOptions& options) {

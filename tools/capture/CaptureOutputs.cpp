@@ -49,7 +49,7 @@ void CaptureOutputs::Frame(std::int32_t tick, const FrameView& frame) {
         try {
             encoderVideo_->WriteFrame(frame);
         } catch (const std::runtime_error&) {
-            // An ffmpeg that took no more and was ended breaks the write off ("Interrupted system call").
+            // An ffmpeg that took no more and was ended breaks the write off: the reason, not the errno.
             encoder_->ThrowIfEnded();
             throw;
         }

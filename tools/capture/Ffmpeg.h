@@ -1,18 +1,19 @@
-// Debian's ffmpeg, when it is installed: an H.264 encoder fed through a pipe, and the final
-// step that puts the encoded picture and the WAV music into one MP4 file.
+// Debian's ffmpeg (ffmpeg.exe on Windows), when it is installed: an H.264 encoder fed through a
+// pipe, and the final step that puts the encoded picture and the WAV music into one MP4 file.
 #pragma once
+
+#include "os/ChildProcess.h"
 
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 // The path of the ffmpeg program found on PATH, if any.
 std::optional<std::string> FindFfmpeg();
 
-// For the capture's signal handler (safe there): the first call gives the running ffmpeg a few
-// seconds to finish what it was given and then ends it with its whole group; a second call ends it
+// For the capture's outside requests (any thread): the first call gives the running ffmpeg a few
+// seconds to finish what it was given and then ends it with all it started; a second call ends it
 // at once. Either way no ffmpeg starts after it has been ended.
 void InterruptFfmpeg();
 
@@ -22,12 +23,12 @@ public:
     // standard input is a pipe given by Input().
     // Raises std::runtime_error when it cannot start, or when InterruptFfmpeg has ended ffmpeg.
     FfmpegProcess(const std::string& program, const std::vector<std::string>& arguments, bool feedStdin);
-    // Ends a process that was not waited for, with its whole group.
+    // Ends a process that was not waited for.
     ~FfmpegProcess();
     FfmpegProcess(const FfmpegProcess&) = delete;
     FfmpegProcess& operator=(const FfmpegProcess&) = delete;
 
-    std::FILE* Input() const { return input_; }
+    std::FILE* Input() const { return process_->Input(); }
     // Raises std::runtime_error with the reason when InterruptFfmpeg has ended ffmpeg: a write to
     // Input() that failed then failed for that, whatever its errno says.
     void ThrowIfEnded() const;
@@ -36,11 +37,7 @@ public:
     void Wait();
 
 private:
-    // Waits for the process, whatever signals come meanwhile; its wait status.
-    int Reap();
-
-    pid_t pid_ = -1;
-    std::FILE* input_ = nullptr;
+    std::unique_ptr<ChildProcess> process_;
 };
 
 // Arguments that encode a YUV4MPEG2 stream on standard input into a video-only MP4.

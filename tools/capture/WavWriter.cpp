@@ -1,11 +1,13 @@
 #include "WavWriter.h"
 
+#include "os/Utf8Path.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,8 +22,9 @@ std::unique_ptr<OutputFile> OpenSeekable(const std::string& path, OutputFile::Re
     const auto refuse = [&] {
         throw std::runtime_error("cannot write " + path + ": a WAV file needs a file it can seek in, not a pipe");
     };
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))) refuse();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(Utf8Path(path), error);
+    if (std::filesystem::is_fifo(status) || std::filesystem::is_socket(status)) refuse();
     auto file = std::make_unique<OutputFile>(path, replace);
     if (lseek(fileno(file->Stream()), 0, SEEK_CUR) < 0) refuse();
     return file;

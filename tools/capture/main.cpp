@@ -5,9 +5,10 @@
 #include "CaptureOutputs.h"
 #include "Ffmpeg.h"
 #include "ProgressBar.h"
+#include "os/OutsideRequests.h"
+#include "os/ProcessStart.h"
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,25 +20,12 @@ namespace {
 
 std::atomic<bool> interrupted{false};
 
-extern "C" void Interrupt(int /*signal*/) {
+// Ctrl+C, SIGTERM and a closed terminal (unless started under nohup; on Windows Ctrl+C, Ctrl+Break
+// and the console's close) end the capture between two frames, so every file is completed and the
+// intro's temp files are removed; an ffmpeg that does not finish in time is ended.
+void Interrupt() {
     interrupted = true;
     InterruptFfmpeg();
-}
-
-// Ctrl+C, SIGTERM and a closed terminal (unless started under nohup) end the capture between two
-// frames, so every file is completed and the intro's temp files are removed; an ffmpeg that does
-// not finish in time is ended. Writes carry on through the signal (SA_RESTART). A reader that
-// goes away makes writes fail instead of killing the process.
-void InstallSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = Interrupt;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    struct sigaction hangUp {};
-    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
 }
 
 // The capture renders the music itself. The intro's own music start goes through the music
@@ -62,6 +50,7 @@ void Report(const CaptureOptions& options, const CaptureSummary& summary) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareProcess();
     CaptureOptions options;
     try {
         options = ParseCaptureOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -73,7 +62,7 @@ int main(int argc, char** argv) {
         std::cout << CaptureUsage();
         return 0;
     }
-    InstallSignalHandlers();
+    EndOnOutsideRequests(Interrupt);
 
     try {
         CaptureOutputs outputs(options);

@@ -25,9 +25,10 @@ find_library(ZLIB_LIBRARY z REQUIRED NO_DEFAULT_PATH PATHS "${VELMORA_WINDOWS_PR
 find_package(PNG REQUIRED)
 
 # libgcc, libstdc++ and winpthread inside each program and library rather than beside it; no
-# link time stamp, so that the same sources give the same bytes. mingw's C library has no stack
+# link time stamp, so that the same sources give the same bytes; no debugging sections, which
+# would make up most of each file a user downloads. mingw's C library has no stack
 # protector or fortified functions of its own: libssp, after everything that calls it.
-add_link_options(-static -Wl,--no-insert-timestamp)
+add_link_options(-static -s -Wl,--no-insert-timestamp)
 foreach(language C CXX)
   string(APPEND CMAKE_${language}_STANDARD_LIBRARIES " -lssp")
 endforeach()

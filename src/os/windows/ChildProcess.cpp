@@ -12,10 +12,12 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <mutex>
 #include <stdexcept>
 
 struct ChildProcess::Process {
-    FileHandle process;
+    std::mutex guard;   // Kill against the end of Wait
+    FileHandle process;  // none once waited for
 };
 
 namespace {
@@ -114,11 +116,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 }
 
 ChildProcess::~ChildProcess() {
+    Kill();  // first: closing the input flushes into a pipe the program may never read
     if (input_ != nullptr) std::fclose(input_);
-    if (process_->process.Valid()) {
-        TerminateProcess(process_->process.Get(), 1);
-        WaitForSingleObject(process_->process.Get(), INFINITE);
-    }
+    if (process_->process.Valid()) WaitForSingleObject(process_->process.Get(), INFINITE);
 }
 
 bool ChildProcess::Wait() {
@@ -127,8 +127,16 @@ bool ChildProcess::Wait() {
         input_ = nullptr;
     }
     DWORD status = 1;
+    if (!process_->process.Valid()) return false;
     WaitForSingleObject(process_->process.Get(), INFINITE);
+    const std::lock_guard lock(process_->guard);
     GetExitCodeProcess(process_->process.Get(), &status);
     process_->process.Reset();
     return status == 0;
+}
+
+// Only the program itself: ffmpeg starts no program of its own.
+void ChildProcess::Kill() {
+    const std::lock_guard lock(process_->guard);
+    if (process_->process.Valid()) TerminateProcess(process_->process.Get(), 1);
 }

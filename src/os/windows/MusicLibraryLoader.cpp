@@ -38,12 +38,13 @@ MusicLibrary* MusicLibraryLoader::Open(const std::string& path, std::string& err
 // The file's full path as Windows names it now. The handle is held without write or delete
 // sharing, so the file of that path cannot change until it is closed.
 std::string MusicLibraryLoader::PathOf(const FileHandle& file) {
-    wchar_t path[32768];
-    const DWORD length = file.Valid() ? GetFinalPathNameByHandleW(file.Get(), path, std::size(path),
+    // On the heap: mingw's compiler fails on a 64 KiB frame with the stack-clash protection on.
+    std::wstring path(32768, L'\0');
+    const DWORD length = file.Valid() ? GetFinalPathNameByHandleW(file.Get(), path.data(), static_cast<DWORD>(path.size()),
                                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)
                                       : 0;
-    if (length == 0 || length >= std::size(path)) return {};
-    std::wstring_view named(path, length);
+    if (length == 0 || length >= path.size()) return {};
+    const std::wstring_view named(path.data(), length);
     // \\?\C:\... is a drive path, \\?\UNC\server\... a share; the plain forms are the ones every
     // program takes.
     if (named.starts_with(L"\\\\?\\UNC\\")) return "\\\\" + Narrow(named.substr(8));

@@ -31,9 +31,8 @@ std::string Read(const fs::path& path) {
 class ScopedPath {
 public:
     explicit ScopedPath(const std::wstring& value) {
-        wchar_t old[32767];
-        const DWORD length = GetEnvironmentVariableW(L"PATH", old, std::size(old));
-        old_.assign(old, length);
+        old_.resize(32767);  // on the heap: mingw's compiler fails on a 64 KiB frame
+        old_.resize(GetEnvironmentVariableW(L"PATH", old_.data(), static_cast<DWORD>(old_.size())));
         SetEnvironmentVariableW(L"PATH", value.c_str());
     }
     ~ScopedPath() { SetEnvironmentVariableW(L"PATH", old_.c_str()); }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <ostream>
 
 namespace fs = std::filesystem;
 
@@ -54,6 +55,9 @@ struct Request {
     const char* mode;
     std::function<void(DWORD probe)> send;
 };
+
+// Shown by its name in the test's listing, not as bytes.
+void PrintTo(const Request& request, std::ostream* out) { *out << request.name; }
 
 namespace {
 
@@ -102,7 +106,9 @@ TEST_P(WindowsRequests, EndTheProgramAndItsFolderGoesWithIt) {
 
     GetParam().send(probe.dwProcessId);
 
-    ASSERT_EQ(WaitForSingleObject(probe.hProcess, 20000), WAIT_OBJECT_0);
+    const DWORD waited = WaitForSingleObject(probe.hProcess, 20000);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(probe.hProcess, 1);  // a failure leaves nothing running
+    ASSERT_EQ(waited, WAIT_OBJECT_0);
     DWORD status = 1;
     GetExitCodeProcess(probe.hProcess, &status);
     EXPECT_EQ(status, 0u);
