@@ -172,6 +172,8 @@ for stuck in 'exec sleep 300' 'cat >/dev/null; exec sleep 300'; do
   status=$?
   set -e
   [ "$status" -eq 130 ] || fail "$stuck: the capture exits with $status, not 130"
+  grep -q 'ffmpeg had not finished 5 s after the interrupt and was ended' err.txt ||
+    fail "$stuck: the capture does not say why: $(cat err.txt)"
   ! kill -0 "$(cat stuck.pid)" 2>/dev/null || fail "$stuck: ffmpeg still runs"
   no_temp_files "$stuck"
 done

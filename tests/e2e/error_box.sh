@@ -15,9 +15,10 @@ RUN_TMP="$E2E_WORK/tmp"
 mkdir -p "$RUN_TMP" box/velmora.dll
 
 # The windows of the intro and of its box ("velmora - ..." and "Velmora - ..."); xdotool does
-# not find the box by its name.
+# not find the box by its name. The tree is matched whole: a grep -q that stopped at the box's
+# line would cut xwininfo off mid-write, and under pipefail its SIGPIPE would hide the box.
 our_windows() { timeout 10 xwininfo -root -tree | grep -E '"[Vv]elmora - ' || true; }
-box_open() { timeout 10 xwininfo -root -tree | grep -q '"Velmora - '; }
+box_open() { [[ $(our_windows) == *'"Velmora - '* ]]; }
 no_windows_left() { [ -z "$(our_windows)" ]; }
 
 # Starts the intro in box/ with its stderr going to ERR (default intro.err) and the environment

@@ -45,7 +45,15 @@ CaptureOutputs::CaptureOutputs(const CaptureOptions& options) : options_(options
 void CaptureOutputs::Frame(std::int32_t tick, const FrameView& frame) {
     if (png_) png_->Frame(tick, frame);
     if (y4m_) y4m_->WriteFrame(frame);
-    if (encoderVideo_) encoderVideo_->WriteFrame(frame);
+    if (encoderVideo_) {
+        try {
+            encoderVideo_->WriteFrame(frame);
+        } catch (const std::runtime_error&) {
+            // An ffmpeg that took no more and was ended breaks the write off: the reason, not the errno.
+            encoder_->ThrowIfEnded();
+            throw;
+        }
+    }
 }
 
 void CaptureOutputs::Audio(std::span<const std::int16_t> samples) {

@@ -68,14 +68,21 @@ FfmpegProcess::~FfmpegProcess() {
 
 void FfmpegProcess::Wait() {
     const bool succeeded = process_->Wait();
-    const std::lock_guard lock(State().guard);
-    State().running = nullptr;
+    {
+        const std::lock_guard lock(State().guard);
+        State().running = nullptr;
+    }
     if (succeeded) return;
+    ThrowIfEnded();
+    throw std::runtime_error("ffmpeg failed (see its messages above)");
+}
+
+void FfmpegProcess::ThrowIfEnded() const {
+    const std::lock_guard lock(State().guard);
     if (State().ended) {
         throw std::runtime_error("ffmpeg had not finished " + std::to_string(Grace.count()) +
                                  " s after the interrupt and was ended");
     }
-    throw std::runtime_error("ffmpeg failed (see its messages above)");
 }
 
 namespace {

@@ -29,6 +29,9 @@ public:
     FfmpegProcess& operator=(const FfmpegProcess&) = delete;
 
     std::FILE* Input() const { return process_->Input(); }
+    // Raises std::runtime_error with the reason when InterruptFfmpeg has ended ffmpeg: a write to
+    // Input() that failed then failed for that, whatever its errno says.
+    void ThrowIfEnded() const;
     // Closes the input and waits; raises std::runtime_error unless ffmpeg succeeded (one ended
     // by InterruptFfmpeg did not).
     void Wait();

@@ -5,6 +5,8 @@
 // box nor the intro's window (whose X connection it shares) outlives it.
 #include "os/ErrorBoxSignals.h"
 
+#include "OutsideRequestHeard.h"
+
 #include <atomic>
 #include <csignal>
 #include <iterator>
@@ -107,4 +109,5 @@ ErrorBoxSignals::~ErrorBoxSignals() {
     if (signal != 0) raise(signal);
 }
 
-bool ErrorBoxSignals::Arrived() const { return handling_->box->signal.load() != 0; }
+// A request heard just before may still be on its way to the event loop as a quit: it counts too.
+bool ErrorBoxSignals::Arrived() const { return handling_->box->signal.load() != 0 || OutsideRequestHeard(); }

@@ -2,6 +2,9 @@
 // signal into a pipe, and a thread of ours reads it and asks for the end.
 #include "os/OutsideRequests.h"
 
+#include "OutsideRequestHeard.h"
+
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -11,9 +14,11 @@
 namespace {
 
 int wakeWriter = -1;
+std::atomic<bool> heard{false};
 
 void WakeWatcher(int signal) {
     const int saved = errno;
+    heard.store(true);
     const unsigned char byte = static_cast<unsigned char>(signal);
     (void)!write(wakeWriter, &byte, 1);
     errno = saved;
@@ -29,6 +34,8 @@ void Watch(int reader, void (*requestEnd)()) {
 }
 
 }  // namespace
+
+bool OutsideRequestHeard() { return heard.load(); }
 
 void EndOnOutsideRequests(void (*requestEnd)()) {
     static const bool installed = [requestEnd] {
