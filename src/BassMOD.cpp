@@ -117,7 +117,7 @@ bool TBassMOD::BindLibrary() {
         }
     }
     Report("no music: the music library cannot be loaded from " + FTempDir + " (" + reason + "); " +
-           (byHandle ? "set TMPDIR to a directory that allows programs"
+           (byHandle ? std::string("set ") + TempDir::PathVariable() + " to a directory that allows programs"
                      : "/proc is not mounted, and loading it from anywhere else needs it"));
     return false;
 }

@@ -18,6 +18,8 @@ class TempDir {
 public:
     // The system temp directory ($TMPDIR or /tmp; %TEMP% on Windows), ending in its separator.
     static std::string SystemTempPath();
+    // The environment variable a user sets to choose it: TMPDIR on POSIX, TMP on Windows.
+    static const char* PathVariable();
 
     // The marker's name: a regular file, held by the run that made it.
     static constexpr const char* MarkerName = "velmora-run.lock";

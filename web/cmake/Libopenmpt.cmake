@@ -36,4 +36,8 @@ target_include_directories(openmpt
 add_library(openmpt_mixing OBJECT ${libopenmpt_mixing_sources})
 target_compile_definitions(openmpt_mixing PRIVATE $<TARGET_PROPERTY:openmpt,COMPILE_DEFINITIONS>)
 target_include_directories(openmpt_mixing PRIVATE $<TARGET_PROPERTY:openmpt,INCLUDE_DIRECTORIES>)
-target_compile_options(openmpt_mixing PRIVATE -O2 -msimd128 -w)
+target_compile_options(openmpt_mixing PRIVATE -O2 -w)
+# WebAssembly's vector instructions for the page; the Windows build shares this file.
+if(EMSCRIPTEN)
+  target_compile_options(openmpt_mixing PRIVATE -msimd128)
+endif()

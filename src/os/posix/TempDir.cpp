@@ -167,6 +167,8 @@ void KeepForExit(TempDir* dir) {
 }  // namespace
 
 
+const char* TempDir::PathVariable() { return "TMPDIR"; }
+
 std::string TempDir::SystemTempPath() {
     const char* fromEnvironment = std::getenv("TMPDIR");
     std::string path = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "/tmp";

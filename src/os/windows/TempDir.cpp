@@ -197,6 +197,8 @@ void KeepForExit(TempDir* dir) {
 
 }  // namespace
 
+const char* TempDir::PathVariable() { return "TMP"; }
+
 std::string TempDir::SystemTempPath() {
     wchar_t path[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, path);
