@@ -65,7 +65,9 @@ done
 unfortified=$(grep '"command":' "$build/compile_commands.json" | grep -v -- -D_FORTIFY_SOURCE= || true)
 [ -z "$unfortified" ] || fail "compiled without _FORTIFY_SOURCE: $unfortified"
 for binary in "$root/usr/games/velmora" "$root/usr/bin/velmora-capture" "$build/musiclib/libbassmod.so"; do
-    ! readelf -S "$binary" | grep -q '\.comment' || fail "$binary has a .comment section"
+    # grep reads to the end: with -q it could stop early, and readelf's broken pipe would then
+    # read, under pipefail, as no such section.
+    ! readelf -S "$binary" | grep '\.comment' >/dev/null || fail "$binary has a .comment section"
 done
 
 # The packaged capture tool, from an empty directory, with nothing of the build tree in reach.
