@@ -13,7 +13,7 @@ SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsech
 endif
 export SOURCE_DATE_EPOCH
 
-.PHONY: setup setup-test setup-web setup-windows build build-tests build-sanitize run test reproducible bench bench-web contact-sheet web serve-web windows windows-tests install deb clean
+.PHONY: setup setup-test setup-web setup-windows build build-tests build-sanitize run test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean
 
 # Each target installs only what it needs: building the programs, or that and its own tools.
 setup:
@@ -71,6 +71,12 @@ bench: build-tests
 bench-web: build-tests web
 	VELMORA_SITE=build-web/site VELMORA_BENCH=$(BUILD)/bench/velmora-bench node bench/page/frame.mjs
 	VELMORA_SITE=build-web/site node bench/page/device.mjs
+
+# The intro's CPU under Wine beside present.exe, a minimal SDL program showing a 320x240 picture
+# at the same rate (every process of the Wine prefix counted; the goal is at most 1.1 times).
+bench-windows: windows-tests
+	VELMORA_WINEPREFIX=$(CURDIR)/$(BUILD_WIN)/wine bench/windows/cpu.sh windows/scripts/wine-run \
+	  $(BUILD_WIN)/velmora.exe $(BUILD_WIN)/bench/windows/present.exe
 
 # Every picture of the image list, magnified on the band colour, for a person to look at.
 contact-sheet: build

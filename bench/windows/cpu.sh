@@ -4,7 +4,7 @@
 # openbox, full screen at 320x240 for the intro, its sound to SDL's silent output; measured over
 # SECONDS once the intro's music has started, as the CPU time of every process of the Wine prefix
 # (the program, wineserver, Wine's own services): what the machine pays for it under Wine.
-# Usage: cpu.sh WINE_RUN VELMORA_EXE PRESENT_EXE [SECONDS]   (make bench-windows)
+# Usage: cpu.sh WINE_RUN VELMORA_EXE PRESENT_EXE [SECONDS]   (make bench-windows runs it)
 source "$(dirname "$0")/../../tests/e2e/lib.sh"
 wine_run=$(realpath "$1")
 intro_exe=$(realpath "$2")

@@ -21,10 +21,12 @@ foreach(text README.md LICENSE)
   list(APPEND entries "${stem}.txt")
 endforeach()
 file(REMOVE "${ZIP}")
-# tar's --mtime takes a date: string(TIMESTAMP) gives SOURCE_DATE_EPOCH's. A zip keeps local
-# time, so the packing runs in UTC whatever the machine's zone.
-set(ENV{SOURCE_DATE_EPOCH} ${MTIME})
-string(TIMESTAMP date "%Y-%m-%d %H:%M:%S" UTC)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar cf "${ZIP}" --format=zip "--mtime=${date} UTC"
-                        -- ${entries}
+# Info-ZIP's zip without the extra fields (-X), whose Unix times would carry the staging's access
+# and change times; each entry keeps only its modification time, set to MTIME, which a zip holds
+# as local time: the packing runs in UTC whatever the machine's zone.
+find_program(ZIP_PROGRAM zip REQUIRED)
+foreach(entry IN LISTS entries)
+  execute_process(COMMAND touch -d @${MTIME} "${STAGE}/${entry}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP_PROGRAM} -q -X -D "${ZIP}" ${entries}
                 WORKING_DIRECTORY "${STAGE}" COMMAND_ERROR_IS_FATAL ANY)
