@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -96,6 +97,8 @@ void SdlScreen::OpenWindow(const std::string& caption, int clientWidth, int clie
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) throw Exception(std::string("cannot draw into the window: ") + SDL_GetError());
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
 }
 
 void SdlScreen::ShowWindow() {
@@ -151,7 +154,16 @@ bool SdlScreen::SwitchToFullScreen(std::uint32_t fullScreenFlag) {
     if (SDL_SetWindowFullscreen(window_, fullScreenFlag) != 0) return false;
     // Keys must reach the intro in full screen.
     SDL_RaiseWindow(window_);
+    PresentBlack();
     return true;
+}
+
+// A renderer sets itself up on its first picture: its textures, and shaders compiled on the spot
+// (under Wine with a software GL, over half a second). The screen is black until the show's first
+// frame anyway, so a black picture now keeps that cost out of the show.
+void SdlScreen::PresentBlack() {
+    const std::vector<std::uint16_t> black(static_cast<std::size_t>(clientWidth_) * static_cast<std::size_t>(clientHeight_));
+    Present(black.data(), clientWidth_, clientHeight_, false);
 }
 
 void SdlScreen::LeaveFullScreen() {

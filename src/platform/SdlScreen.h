@@ -38,6 +38,7 @@ private:
     void DestroyWindow();
     void DropTextures();
     bool SwitchToFullScreen(std::uint32_t fullScreenFlag);
+    void PresentBlack();
     // The event the application sees, or nothing for events that only change this screen's state.
     std::optional<ScreenEvent> Translate(const SDL_Event& event);
     int DisplayIndex() const;
@@ -48,6 +49,8 @@ private:
     SDL_Texture* scaled_ = nullptr;  // the frame enlarged by a whole factor, every pixel repeated
     int frameWidth_ = 0;
     int frameHeight_ = 0;
+    int clientWidth_ = 0;   // the window's drawing area as opened: the frames' size
+    int clientHeight_ = 0;
     int scaledFactor_ = 0;
     bool shown_ = false;
     bool lost_ = false;
