@@ -24,8 +24,9 @@ e2e_keep_logs() {
     done
 }
 
+# Usage: e2e_cleanup [STATUS] (the test's exit status; by default the last command's)
 e2e_cleanup() {
-    local status=$? pid
+    local status=${1:-$?} pid
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${E2E_PIDS[@]}"; do timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || kill -9 "$pid" 2>/dev/null || true; done
     [ "$status" = 0 ] || e2e_keep_logs

@@ -16,8 +16,10 @@ windows_path() { local path=${1//\//\\}; echo "Z:$path"; }
 
 # The Wine session ends with the test, and with it whatever a failed check left running (the
 # test's own cleanup ends only the wine-run it started, not the Windows programs behind it).
+# The status goes to the cleanup as an argument: restored by a failing command instead, it would
+# end the trap there under set -e, and a failed test would leave its servers behind.
 windows_end_session() { WINEPREFIX=$VELMORA_WINEPREFIX /usr/lib/wine/wineserver64 -k 2>/dev/null || true; }
-trap 'status=$?; windows_end_session; (exit "$status"); e2e_cleanup' EXIT
+trap 'status=$?; windows_end_session; e2e_cleanup "$status"' EXIT
 
 # e2e_start_intro once the last intro's window has gone: a window that Wine has not yet taken
 # down after a program was ended would be taken for the new one's.
