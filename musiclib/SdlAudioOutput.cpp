@@ -22,10 +22,21 @@ using namespace std::chrono_literals;
 // ms) / 2, which left 26 ms of 4,096 frames, and a busy machine underran that. 8,192 frames
 // leave 73 ms there. The start does not pay for the size, as the first buffer waits for the music.
 constexpr std::int64_t BufferFrames = 8192;
-// SDL's PipeWire driver mixes each buffer inside one period of PipeWire's graph, on the thread
-// that must answer every period: mixing 8,192 frames (about 6.5 ms) outlasts a 5 ms period and
-// that period goes out silent. 1,024 frames mix in under a millisecond.
-constexpr std::int64_t PipeWireBufferFrames = 1024;
+// Two of SDL's drivers mix on the thread that must answer every period of the output: PipeWire's
+// inside one period of its graph, where mixing 8,192 frames (about 6.5 ms) outlasts a 5 ms period
+// and that period goes out silent; and WASAPI's, which hands Windows one 10 ms period at a time
+// into a buffer of three, so one mix of 8,192 frames on a busy thread left it 20-30 ms without
+// sound (under Wine). 1,024 frames mix in under a millisecond.
+constexpr std::int64_t PeriodBufferFrames = 1024;
+constexpr const char* PeriodDrivers[] = {"pipewire", "wasapi"};
+
+std::int64_t BufferFramesFor(const char* driver) {
+    if (driver == nullptr) return BufferFrames;
+    for (const char* periodDriver : PeriodDrivers) {
+        if (SDL_strcmp(driver, periodDriver) == 0) return PeriodBufferFrames;
+    }
+    return BufferFrames;
+}
 // Buffers the device asks for after the ramp before it may close: by then the ramp has left
 // SDL's buffer for the device's own.
 constexpr std::uint64_t BuffersAfterFade = 2;
@@ -111,7 +122,7 @@ struct SdlAudioOutput::Device {
             error = SDL_GetError();
             QuitSdlWhenUnused();
         } else {
-            if (SDL_strcmp(SDL_GetCurrentAudioDriver(), "pipewire") == 0) wanted.samples = PipeWireBufferFrames;
+            wanted.samples = static_cast<Uint16>(BufferFramesFor(SDL_GetCurrentAudioDriver()));
             device->bufferFrames.store(wanted.samples, std::memory_order_release);
             // No allowed changes: SDL converts to whatever the device wants, the mixer always sees this format.
             id = SDL_OpenAudioDevice(name ? name->c_str() : nullptr, 0, &wanted, nullptr, 0);
