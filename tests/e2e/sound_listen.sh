@@ -9,15 +9,15 @@
 #   end_heard_intro            asks it to end as a user would
 # and call listen_to. HEARD_NAMES is what the mixer must call the stream in each of the properties
 # HEARD_NAME_KEYS; BUSY, once set, frees the start from START_MS. The control is pacat's unless
-# start_control_tone and end_control_tone are defined anew; CONTROL_BOUNDS_DROPOUTS, once set,
-# lets the intro have dropouts as long as the control's own (where every client of the output
-# has them).
+#   start_control_tone RUN DRIVER   and   end_control_tone
+# are defined anew; a control that feeds the output as the intro does (through the same driver,
+# with the same buffer) sets CONTROL_LIKE_INTRO, and the intro may then have dropouts as long as
+# the control's own: where every such client has them, they are the output's.
 # Usage: sound_listen_prepare PROBE CAPTURE_COMMAND...
 START_MS=100  # how late after tick 100 the music may be heard on the quiet machine
 BUSY=""
 HEARD_NAMES="velmora "
 HEARD_NAME_KEYS="application|media"
-CONTROL_BOUNDS_DROPOUTS=""
 
 sound_listen_prepare() {
     SOUND_PROBE=$1
@@ -29,17 +29,23 @@ sound_listen_prepare() {
     pactl load-module module-null-sink sink_name=control rate=44100 format=s16le channels=2 >/dev/null
     pactl set-default-sink velmora
     perl -e 'print pack("s<*", (8000) x 100, (-8000) x 100) x 13230' >control.raw
+    # The same as a WAV file, for players that read files.
+    perl -e 'my $n = -s "control.raw"; print "RIFF", pack("V", 36 + $n), "WAVEfmt ",
+        pack("VvvVVvv", 16, 1, 2, 44100, 44100 * 4, 4, 16), "data", pack("V", $n)' >control.wav
+    cat control.raw >>control.wav
 }
 
 value() { sed -n "s/^$1=//p" "$2"; }
 
-# The control's tone to the sink "control", by an ordinary client with the intro's buffer there:
-# pacat, with the 186 ms the intro asks for through the PulseAudio protocol.
-start_control_tone() {
+# The control's tone to the sink "control", by an ordinary client: pacat, with the 186 ms the
+# intro asks for through the PulseAudio protocol, which holds it to dropouts at the same moment.
+start_pacat_tone() {
+    CONTROL_LIKE_INTRO=""
     pacat --playback -d control --raw --format=s16le --rate=44100 --channels=2 --latency-msec=186 <control.raw 2>"pacat-$1.log" &
     CONTROL_PID=$!
     E2E_PIDS+=("$CONTROL_PID")
 }
+start_control_tone() { start_pacat_tone "$@"; }
 end_control_tone() { kill "$CONTROL_PID" 2>/dev/null || true; }
 
 # One run of the intro, recorded from before it starts; writes probe-RUN.out and sets FAULT to
@@ -57,7 +63,7 @@ listen() {
     nice -n -10 parec -d control.monitor "${format[@]}" --latency-msec=5 >"control-$run" 2>"parec-control-$run.log" &
     local control_parec_pid=$!
     E2E_PIDS+=("$control_parec_pid")
-    start_control_tone "$run"
+    start_control_tone "$run" "$driver"
 
     start_heard_intro "$driver"
     e2e_wait_for e2e_stream_playing || e2e_fail "the intro never played to the sound server: $(cat "$E2E_WORK/intro.err")"
@@ -96,7 +102,7 @@ listen() {
         FAULT="only $(value music_ms "$out") ms of music"
     local allowed_gap_ms
     allowed_gap_ms=$(value reference_gap_ms "$out")
-    [ -z "$CONTROL_BOUNDS_DROPOUTS" ] ||
+    [ -z "$CONTROL_LIKE_INTRO" ] ||
         allowed_gap_ms=$(awk -v r="$allowed_gap_ms" -v c="$(value control_gap_ms "$out")" 'BEGIN { print (c > r ? c : r) }')
     awk -v g="$(value longest_gap_ms "$out")" -v a="$allowed_gap_ms" 'BEGIN { exit !(g <= a + 1) }' ||
         FAULT="a dropout: $(value longest_gap_ms "$out") ms of silence inside the music"

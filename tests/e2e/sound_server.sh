@@ -49,6 +49,19 @@ start_heard_intro() {
 }
 end_heard_intro() { kill -TERM "$E2E_INTRO_PID"; }
 
+# SDL's own PipeWire driver is held to PipeWire's own player, pw-cat, with the 1,024 frames the
+# intro asks for there: both fill each period of the graph as it comes, and both miss one now and
+# then. Every other run keeps pacat's control.
+if [ "$server" = pipewire ]; then
+    start_control_tone() {
+        [ "$2" = pipewire ] || { start_pacat_tone "$@"; return; }
+        CONTROL_LIKE_INTRO=1
+        pw-cat --playback --target control --latency 1024 control.wav 2>"pw-cat-$1.log" &
+        CONTROL_PID=$!
+        E2E_PIDS+=("$CONTROL_PID")
+    }
+fi
+
 for driver in "${quiet_drivers[@]}"; do listen_to "$driver"; done
 if [ ${#busy_drivers[@]} -gt 0 ]; then
     for loop in 1 2; do

@@ -24,11 +24,11 @@ e2e_start_pulseaudio pulseaudio
 sound_listen_prepare "$probe" "$capture"
 HEARD_NAMES="velmora.exe "
 HEARD_NAME_KEYS=application
-CONTROL_BOUNDS_DROPOUTS=1
 
 start_heard_intro() { E2E_SYSTEM_AUDIO=1 windows_start_intro "$wine_run" "$exe"; }
 end_heard_intro() { wmctrl -i -c "$E2E_WINDOW"; }
 start_control_tone() {
+    CONTROL_LIKE_INTRO=1
     PULSE_SINK=control "$wine_run" "$tone" >"tone-$1.log" 2>&1 &
     E2E_PIDS+=($!)
 }
