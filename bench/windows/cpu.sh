@@ -5,7 +5,7 @@
 # SECONDS once the intro's music has started, as the CPU time of every process of the Wine prefix
 # (the program, wineserver, Wine's own services): what the machine pays for it under Wine.
 # Usage: cpu.sh WINE_RUN VELMORA_EXE PRESENT_EXE [SECONDS]   (make bench-windows runs it)
-source "$(dirname "$0")/../../tests/e2e/lib.sh"
+source "$(dirname "$0")/../../tests/windows/lib.sh"
 wine_run=$(realpath "$1")
 intro_exe=$(realpath "$2")
 present_exe=$(realpath "$3")
@@ -16,6 +16,9 @@ ticks=$(getconf CLK_TCK)
 
 e2e_start_display 320x240x24
 cd "$E2E_WORK"
+# Wine ties a session to the display of the program that starts it: one left from an earlier run
+# would open these programs' windows on its own display.
+windows_end_session
 
 # The CPU time, in ticks, of every process that runs in the Wine prefix.
 prefix_ticks() {
