@@ -28,11 +28,9 @@ sound_listen_prepare() {
     # one that starts slowly on a busy machine).
     pactl load-module module-null-sink sink_name=control rate=44100 format=s16le channels=2 >/dev/null
     pactl set-default-sink velmora
-    perl -e 'print pack("s<*", (8000) x 100, (-8000) x 100) x 13230' >control.raw
-    # The same as a WAV file, for players that read files.
-    perl -e 'my $n = -s "control.raw"; print "RIFF", pack("V", 36 + $n), "WAVEfmt ",
-        pack("VvvVVvv", 16, 1, 2, 44100, 44100 * 4, 4, 16), "data", pack("V", $n)' >control.wav
-    cat control.raw >>control.wav
+    perl -e 'my $data = pack("s<*", (8000) x 100, (-8000) x 100) x 13230;
+        print "RIFF", pack("V", 36 + length $data), "WAVEfmt ", pack("VvvVVvv", 16, 1, 2, 44100, 44100 * 4, 4, 16),
+            "data", pack("V", length $data), $data' >control.wav
 }
 
 value() { sed -n "s/^$1=//p" "$2"; }
@@ -41,7 +39,7 @@ value() { sed -n "s/^$1=//p" "$2"; }
 # intro asks for through the PulseAudio protocol, which holds it to dropouts at the same moment.
 start_pacat_tone() {
     CONTROL_LIKE_INTRO=""
-    pacat --playback -d control --raw --format=s16le --rate=44100 --channels=2 --latency-msec=186 <control.raw 2>"pacat-$1.log" &
+    pacat --playback -d control --file-format=wav --latency-msec=186 <control.wav 2>"pacat-$1.log" &
     CONTROL_PID=$!
     E2E_PIDS+=("$CONTROL_PID")
 }
