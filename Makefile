@@ -57,11 +57,13 @@ windows windows-tests:
 	@nice -n 10 cmake --build $(BUILD_WIN) -j$(JOBS)
 
 # Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build;
-# then the Windows build's tests under Wine.
+# then the Windows build's tests under Wine. Wine now and then loses a program as it starts (its
+# new process dies before its start is complete, and CreateProcessW says "Internal error"), so a
+# Windows test that fails gets one more run; one that fails twice fails the run.
 test: build-tests build-sanitize web windows-tests
 	cd $(BUILD_SAN) && ctest --output-on-failure -LE e2e
 	cd $(BUILD) && ctest --output-on-failure
-	cd $(BUILD_WIN) && ctest --output-on-failure
+	cd $(BUILD_WIN) && ctest --output-on-failure --repeat until-pass:2
 
 bench: build-tests
 	./$(BUILD)/bench/velmora-bench
