@@ -202,3 +202,19 @@ test('an open tab keeps its cache through failed installs, and beside it at most
     await tab.close();
   });
 });
+
+test('a page that cannot load the intro for want of the network says that it is offline', async () => {
+  await withBrowser({ expected: /^console error: Failed to load resource: net::ERR_INTERNET_DISCONNECTED$/ }, async (browser) => {
+    // Only the page and its scripts get through, not the intro's code nor the page's later look.
+    const page = await browser.open('', async (page) => {
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        const lost = request.url().endsWith('/velmora.wasm') || request.method() === 'HEAD';
+        return lost ? request.abort('internetdisconnected') : request.continue();
+      });
+    });
+    assert.equal(await page.evaluate(pageState), 'unavailable');
+    assert.match(await page.$eval('#error p', (text) => text.textContent), /^The page is offline/);
+    await page.close();
+  });
+});
