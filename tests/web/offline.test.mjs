@@ -1,11 +1,12 @@
 // The page as an installed app and offline: the manifest makes it installable with icons a
 // launcher may crop; the service worker keeps the site's files from the first visit, so that a
-// reload without the network shows the page and Play gives the golden frames; and a new build's
-// files replace the old ones whole, never half.
+// reload without the network shows the page and Play gives the golden frames; a new build's
+// files replace the old ones whole, never half; and an open tab keeps its build's cache whatever
+// arrives meanwhile.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { appendFile, copyFile, cp, mkdtemp, rm } from 'node:fs/promises';
+import { appendFile, copyFile, cp, mkdtemp, readFile, rename, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -35,6 +36,42 @@ const workerActive = (page) => until(page, workerState, (state) => state === 'ac
 const cacheNames = () => caches.keys();
 // The note a test build leaves at the end of its page.
 const buildMark = () => [...document.childNodes].find((node) => node.nodeType === Node.COMMENT_NODE)?.data.trim() ?? null;
+
+// The site in a new tab, once its worker is active.
+async function visit(browser) {
+  const page = await browser.open();
+  await workerActive(page);
+  return page;
+}
+
+// Asks the browser to look for a new worker and waits for its install: whether one now waits.
+// The worker's own state is followed: the registration's lags behind it for a moment.
+const update = (page) => page.evaluate(async () => {
+  const registration = await navigator.serviceWorker.ready;
+  await registration.update().catch(() => {});
+  const worker = registration.installing;
+  if (!worker) return registration.waiting !== null;
+  while (worker.state === 'installing') await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
+  return worker.state === 'installed';
+});
+
+// A build of the site in scratch/name: the built one with a note at the end of its page (unless
+// mark is null), its worker stamped from workerCode (by default the page's own).
+async function makeBuild(name, { mark = `build ${name}`, workerCode = null } = {}) {
+  const site = join(scratch, name);
+  await cp(process.env.VELMORA_SITE, site, { recursive: true });
+  if (mark) await appendFile(join(site, 'index.html'), `<!-- ${mark} -->\n`);
+  let worker = workerSource;
+  if (workerCode) await writeFile(worker = join(scratch, `${name}-worker.js`), workerCode);
+  await promisify(execFile)('node', [stampWorker, worker, site]);
+  return site;
+}
+
+// Puts a build's files on the served site, the worker last as a deployment does; only the page
+// and the worker differ between the test's builds.
+async function deploy(build, site, files = ['index.html', 'service-worker.js']) {
+  for (const name of files) await copyFile(join(build, name), join(site, name));
+}
 
 test('the manifest makes the page installable, with launcher icons whose edges a crop may lose', async () => {
   await withBrowser({}, async (browser) => {
@@ -89,48 +126,95 @@ test('loaded once, the page reloads without the network and Play gives the golde
   });
 });
 
+test('a request whose address the worker cannot decode is answered by the server', async () => {
+  await withBrowser({ expected: /^console error: Failed to load resource: .* 404 \(Not Found\)$/ }, async (browser) => {
+    await (await visit(browser)).close();
+    const controlled = await browser.open();
+    assert.equal(await controlled.evaluate(() => fetch('%E0%A4%A').then((response) => response.status)), 404);
+    await controlled.close();
+  });
+});
+
 test('a new build replaces the cache whole; a site caught half-way through its update is not taken', async () => {
-  const site = join(scratch, 'site');
-  const next = join(scratch, 'next');
-  await cp(process.env.VELMORA_SITE, site, { recursive: true });
-  await cp(process.env.VELMORA_SITE, next, { recursive: true });
-  await appendFile(join(next, 'index.html'), '<!-- build B -->\n');
-  await promisify(execFile)('node', [stampWorker, workerSource, next]);
+  const site = await makeBuild('site', { mark: null });
+  const next = await makeBuild('next', { mark: 'build B' });
 
-  await withBrowser({ site }, async (browser) => {
-    const visit = async () => {
-      const page = await browser.open();
-      await workerActive(page);
-      return page;
-    };
-    // Asks the browser to look for a new worker, and waits until it has one in waiting or none.
-    const update = (page) => page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.ready;
-      await registration.update().catch(() => {});
-      while (registration.installing) await new Promise((resolve) => setTimeout(resolve, 50));
-      return registration.waiting !== null;
-    });
-
-    const first = await visit();
+  // The worker that finds the old page reports why its install failed.
+  await withBrowser({ site, expected: /^service worker: Error: index\.html is not this build's$/ }, async (browser) => {
+    const first = await visit(browser);
     const [oldCache] = await first.evaluate(cacheNames);
 
     // The new worker is on the server, its page not yet: it cannot fill its cache.
-    await copyFile(join(next, 'service-worker.js'), join(site, 'service-worker.js'));
+    await deploy(next, site, ['service-worker.js']);
     assert.equal(await update(first), false, 'no new worker waits');
     assert.deepEqual(await first.evaluate(cacheNames), [oldCache], 'only the old build is kept');
     await first.close();
-    const meanwhile = await visit();
+    const meanwhile = await visit(browser);
     assert.equal(await meanwhile.evaluate(buildMark), null, 'the old build is served');
 
     // The update complete: the new worker fills its cache and takes over once no old page is open.
-    await copyFile(join(next, 'index.html'), join(site, 'index.html'));
+    await deploy(next, site, ['index.html']);
     assert.equal(await update(meanwhile), true, 'the new worker waits');
     await meanwhile.close();
-    const later = await visit();
+    const later = await visit(browser);
     assert.equal(await later.evaluate(buildMark), 'build B', 'the new build is served');
     const kept = await later.evaluate(cacheNames);
     assert.equal(kept.length, 1, 'one build is kept');
     assert.notEqual(kept[0], oldCache, 'and it is the new one');
     await later.close();
+  });
+});
+
+test('an open tab keeps its cache through failed installs, and beside it at most the waiting one', async () => {
+  const site = await makeBuild('kept', { mark: null });
+  const original = await makeBuild('original', { mark: null });
+  const workerOnly = await makeBuild('worker-only', { mark: null, workerCode: `${await readFile(workerSource, 'utf8')}// changed\n` });
+  const later = [];
+  for (const name of ['B', 'C', 'D']) later.push([name, await makeBuild(name)]);
+
+  await withBrowser({ site, expected: /^service worker: Error: velmora\.wasm: 404$/ }, async (browser) => {
+    const tab = await visit(browser);
+    const [own] = await tab.evaluate(cacheNames);
+    // A build whose install cannot fetch velmora.wasm, and so fails.
+    const wasm = join(site, 'velmora.wasm');
+    const failToInstall = async (build) => {
+      await rename(wasm, `${wasm}.away`);
+      await deploy(build, site);
+      await update(tab);
+      await rename(`${wasm}.away`, wasm);
+    };
+
+    await failToInstall(workerOnly);
+    assert.deepEqual(await tab.evaluate(cacheNames), [own], 'a new worker alone, not installed');
+    for (const [name, build] of later) {
+      await deploy(build, site);
+      assert.equal(await update(tab), true, `build ${name} waits`);
+      const names = await tab.evaluate(cacheNames);
+      assert.equal(names.length, 2, `build ${name}: the active and the waiting build's caches, not ${names}`);
+      assert.equal(names[0], own, 'the active build keeps its cache');
+    }
+    await failToInstall(original);
+    assert.ok((await tab.evaluate(cacheNames)).includes(own), 'the open build, come back and not installed');
+
+    await tab.setOfflineMode(true);
+    await tab.reload();
+    await until(tab, pageState, (state) => state === 'ready', 'the page to be ready offline');
+    await tab.close();
+  });
+});
+
+test('a page that cannot load the intro for want of the network says that it is offline', async () => {
+  await withBrowser({ expected: /^console error: Failed to load resource: net::ERR_INTERNET_DISCONNECTED$/ }, async (browser) => {
+    // Only the page and its scripts get through, not the intro's code nor the page's later look.
+    const page = await browser.open('', async (page) => {
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        const lost = request.url().endsWith('/velmora.wasm') || request.method() === 'HEAD';
+        return lost ? request.abort('internetdisconnected') : request.continue();
+      });
+    });
+    assert.equal(await page.evaluate(pageState), 'unavailable');
+    assert.match(await page.$eval('#error p', (text) => text.textContent), /^The page is offline/);
+    await page.close();
   });
 });

@@ -265,12 +265,20 @@
     window.addEventListener('load', () => navigator.serviceWorker.register('service-worker.js').catch(() => {}));
   }
 
+  // Whether the intro failed for want of the network rather than for the browser's sake: the
+  // page's own address does not answer.
+  const offline = () => !navigator.onLine || (location.protocol.startsWith('http')
+    && fetch(location.href, { method: 'HEAD', cache: 'no-store' }).then(() => false, () => true));
+
   createVelmora({ page: hooks }).then((instance) => {
     module = instance;
     ready();
     setTimeout(warmUp);
-  }, (error) => {
-    hooks.error('velmora', `The intro cannot run in this browser: ${error}`);
+  }, async (error) => {
+    hooks.error('velmora', await offline()
+      ? 'The page is offline and this browser has not kept the intro for use offline: connect and reload.'
+      : `The intro cannot run in this browser: ${error}`);
     $('#play').textContent = 'Unavailable';
+    setState('unavailable');
   });
 })();

@@ -1,7 +1,7 @@
 // Writes the site's service worker: the page's worker with the list of the site's files and the
-// SHA-256 of each, and a version made from them, so that any change to any file makes a new
-// worker and a new cache. Compressed copies beside the files (.br, .gz) are the server's
-// business and stay out.
+// SHA-256 of each, and a version made from them and from the worker's own code, so that any
+// change to either makes a new worker and a new cache. Compressed copies beside the files (.br,
+// .gz) are the server's business and stay out.
 //   node stamp-service-worker.mjs WORKER_SOURCE SITE_DIR
 import { createHash } from 'node:crypto';
 import { readdir, readFile, writeFile } from 'node:fs/promises';
@@ -22,9 +22,8 @@ const names = (await readdir(site, { withFileTypes: true }))
   .sort();
 const files = {};
 for (const name of names) files[name] = sha256(await readFile(join(site, name)));
-const version = sha256(names.map((name) => `${name} ${files[name]}\n`).join('')).slice(0, 16);
-
 const template = await readFile(source, 'utf8');
+const version = sha256(template + names.map((name) => `${name} ${files[name]}\n`).join('')).slice(0, 16);
 const line = /^const Site = .*$/m;
 if (!line.test(template)) throw new Error(`${source} has no "const Site = ..." line to fill in`);
 const worker = template.replace(line, `const Site = ${JSON.stringify({ version, files })};`);

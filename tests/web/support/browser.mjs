@@ -37,10 +37,11 @@ export const browserName = process.env.VELMORA_BROWSER ?? 'chromium';
 // Serves site, noting the path of every request in requests.
 function serveSite(site, requests) {
   const server = createServer(async (request, response) => {
-    let path = decodeURIComponent(new URL(request.url, 'http://site').pathname);
+    let path = new URL(request.url, 'http://site').pathname;
     requests.push(path);
-    if (path.endsWith('/')) path += 'index.html';
     try {
+      path = decodeURIComponent(path);
+      if (path.endsWith('/')) path += 'index.html';
       // Normalised from the root, so no path leads out of the site.
       const body = await readFile(join(site, normalize(path)));
       response.writeHead(200, { 'content-type': types[extname(path)] ?? 'application/octet-stream' });
@@ -56,9 +57,9 @@ function serveSite(site, requests) {
 const Noisy = new Set(['warn', 'warning', 'error', 'assert']);
 
 // A browser and the site (the built one, or a copy in site) for one test file, or the site at
-// an origin already served; close() ends both, removes the profile and fails when any page
-// logged a warning or an error.
-export async function openBrowser({ origin: servedAt, site = process.env.VELMORA_SITE } = {}) {
+// an origin already served; close() ends both, removes the profile and fails when any page (or,
+// in Chromium, the service worker) logged a warning or an error that expected does not match.
+export async function openBrowser({ origin: servedAt, site = process.env.VELMORA_SITE, expected = null } = {}) {
   if (!site && !servedAt) throw new Error('VELMORA_SITE names no built site');
   const options = browsers[browserName];
   if (!options) throw new Error(`VELMORA_BROWSER names no known browser: ${browserName}`);
@@ -86,7 +87,8 @@ export async function openBrowser({ origin: servedAt, site = process.env.VELMORA
       } finally {
         server?.close();
       }
-      if (noise.length > 0) throw new Error(`the page logged in ${browserName}:\n${noise.join('\n')}`);
+      const unexpected = noise.filter((line) => !expected?.test(line));
+      if (unexpected.length > 0) throw new Error(`the page logged in ${browserName}:\n${unexpected.join('\n')}`);
     },
   };
 }
@@ -96,6 +98,7 @@ export async function openBrowser({ origin: servedAt, site = process.env.VELMORA
 async function launchPuppeteer(options, noise) {
   const profile = await mkdtemp(join(tmpdir(), `velmora-${browserName}-`));
   const browser = await puppeteer.launch({ ...options, headless: true, userDataDir: profile });
+  if (browserName === 'chromium') browser.on('targetcreated', (target) => watchServiceWorker(target, noise));
   return {
     pid: browser.process()?.pid,
     // Sized explicitly: a window size alone gives a shorter viewport.
@@ -115,4 +118,19 @@ async function launchPuppeteer(options, noise) {
       await rm(profile, { recursive: true, force: true });
     },
   };
+}
+
+// A service worker's uncaught errors reach no page's console: they are noted from its own.
+async function watchServiceWorker(target, noise) {
+  if (target.type() !== 'service_worker') return;
+  try {
+    const session = await target.createCDPSession();
+    session.on('Runtime.exceptionThrown', ({ exceptionDetails: { exception, text } }) => {
+      // The message alone: its stack is in the worker's own code.
+      noise.push(`service worker: ${(exception?.description ?? text).split('\n')[0]}`);
+    });
+    await session.send('Runtime.enable');
+  } catch {
+    // The worker ended before it could be watched.
+  }
 }

@@ -5,7 +5,7 @@ import { get } from 'node:http';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-function freePort() {
+export function freePort() {
   return new Promise((resolve) => {
     const probe = createServer().listen(0, '127.0.0.1', () => {
       const { port } = probe.address();
@@ -18,11 +18,20 @@ const answers = (origin) => new Promise((resolve) => {
   get(origin, (response) => resolve(response.resume().statusCode === 200)).on('error', () => resolve(false));
 });
 
-export async function serveWeb() {
-  const port = await freePort();
-  const server = spawn(new URL('../../../web/scripts/serve', import.meta.url).pathname, {
-    env: { ...process.env, PORT: String(port) }, stdio: 'ignore',
+// The server's process with env added to this one's; it serves VELMORA_SITE, the built site unless
+// env names another.
+export function startServeWeb(env) {
+  return spawn(new URL('../../../web/scripts/serve', import.meta.url).pathname, {
+    env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'pipe'],
   });
+}
+
+// The server of site (by default the built one), with env added to this process's, once its
+// index answers.
+export async function serveWeb({ site, env = {} } = {}) {
+  const port = await freePort();
+  const server = startServeWeb({ ...env, ...(site && { VELMORA_SITE: site }), PORT: String(port) });
+  server.stderr.pipe(process.stderr);
   const origin = `http://127.0.0.1:${port}`;
   for (const deadline = Date.now() + 30_000; !(await answers(origin)); await sleep(100)) {
     if (Date.now() > deadline || server.exitCode !== null) {
@@ -30,5 +39,5 @@ export async function serveWeb() {
       throw new Error('make serve-web did not answer within 30 s');
     }
   }
-  return { origin, stop: () => server.kill() };
+  return { origin, port, stop: () => server.kill() };
 }
