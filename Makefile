@@ -57,13 +57,11 @@ windows windows-tests:
 	@nice -n 10 cmake --build $(BUILD_WIN) -j$(JOBS)
 
 # Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build;
-# then the Windows build's tests under Wine. Wine now and then loses a program as it starts (its
-# new process dies before its start is complete, and CreateProcessW says "Internal error"), so a
-# Windows test that fails gets one more run; one that fails twice fails the run.
+# then the Windows build's tests under Wine (whose lost starts wine-run tries again).
 test: build-tests build-sanitize web windows-tests
 	cd $(BUILD_SAN) && ctest --output-on-failure -LE e2e
 	cd $(BUILD) && ctest --output-on-failure
-	cd $(BUILD_WIN) && ctest --output-on-failure --repeat until-pass:2
+	cd $(BUILD_WIN) && ctest --output-on-failure
 
 bench: build-tests
 	./$(BUILD)/bench/velmora-bench
