@@ -73,8 +73,10 @@ test: setup-test setup-web setup-windows
 	cd $(BUILD) && ctest -j$(JOBS) --output-on-failure
 	cd $(BUILD_WIN) && ctest -j$(JOBS) --output-on-failure
 
+# The timed figures, then the counted ones (callgrind's instructions, which hold on a busy machine).
 bench: build-tests
 	./$(BUILD)/bench/velmora-bench
+	bench/count-instructions $(BUILD)/bench/velmora-count
 
 # The page's stepped frame in Chromium beside the native busiest frame step; then the page on a
 # slow device: ready time, the music start's frame gap and its CPU against a minimal page.
