@@ -45,8 +45,9 @@ serve-web: web
 	@web/scripts/serve
 
 # The programs for 64-bit Windows in build-windows/, cross-built with mingw-w64 against libraries
-# cross-built from Debian's sources (once, kept in build-windows/libraries/). windows-tests is the
-# same tree with the tests, which run under Wine; once there they stay.
+# cross-built from Debian's sources (once per machine, kept in ~/.cache/velmora/ and linked as
+# build-windows/libraries). windows-tests is the same tree with the tests, which run under Wine;
+# once there they stay.
 windows: setup-windows
 windows-tests: setup-windows setup-test
 windows-tests: TESTS := -DVELMORA_TESTS=ON
