@@ -57,10 +57,10 @@ windows windows-tests:
 	  -DVELMORA_WINDOWS_PREFIX=$(CURDIR)/$(BUILD_WIN)/libraries/prefix $(TESTS) >/dev/null
 	@nice -n 10 cmake --build $(BUILD_WIN) -j$(JOBS)
 
-# The quick loop: the plain tree's build brought up to date, then every test but the end-to-end
-# and browser ones, side by side.
+# The quick loop: the plain tree's build brought up to date, then every test but the end-to-end,
+# browser and slow ones (whole runs of the intro or its tune), side by side.
 check: build-tests
-	@cd $(BUILD) && ctest -j$(JOBS) -LE e2e --output-on-failure --progress
+	@cd $(BUILD) && ctest -j$(JOBS) -LE 'e2e|slow' --output-on-failure --progress
 
 # Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build;
 # then the Windows build's tests under Wine (whose lost starts wine-run tries again). Each run's
