@@ -13,7 +13,7 @@ SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsech
 endif
 export SOURCE_DATE_EPOCH
 
-.PHONY: setup setup-test setup-web setup-windows build build-tests build-sanitize run test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean
+.PHONY: setup setup-test setup-web setup-windows build build-tests build-sanitize run check test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean
 
 # Each target installs only what it needs: building the programs, or that and its own tools.
 setup:
@@ -45,8 +45,9 @@ serve-web: web
 	@web/scripts/serve
 
 # The programs for 64-bit Windows in build-windows/, cross-built with mingw-w64 against libraries
-# cross-built from Debian's sources (once, kept in build-windows/libraries/). windows-tests is the
-# same tree with the tests, which run under Wine; once there they stay.
+# cross-built from Debian's sources (once per machine, kept in ~/.cache/velmora/ and linked as
+# build-windows/libraries). windows-tests is the same tree with the tests, which run under Wine;
+# once there they stay.
 windows: setup-windows
 windows-tests: setup-windows setup-test
 windows-tests: TESTS := -DVELMORA_TESTS=ON
@@ -56,17 +57,27 @@ windows windows-tests:
 	  -DVELMORA_WINDOWS_PREFIX=$(CURDIR)/$(BUILD_WIN)/libraries/prefix $(TESTS) >/dev/null
 	@nice -n 10 cmake --build $(BUILD_WIN) -j$(JOBS)
 
-# Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build;
-# then the Windows build's tests under Wine. Wine now and then loses a program as it starts (its
-# new process dies before its start is complete, and CreateProcessW says "Internal error"), so a
-# Windows test that fails gets one more run; one that fails twice fails the run.
-test: build-tests build-sanitize web windows-tests
-	cd $(BUILD_SAN) && ctest --output-on-failure -LE e2e
-	cd $(BUILD) && ctest --output-on-failure
-	cd $(BUILD_WIN) && ctest --output-on-failure --repeat until-pass:2
+# The quick loop: the plain tree's build brought up to date, then every test but the end-to-end,
+# browser and slow ones (whole runs of the intro or its tune), side by side.
+check: build-tests
+	@cd $(BUILD) && ctest -j$(JOBS) -LE 'e2e|slow' --output-on-failure --progress
 
+# Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build;
+# then the Windows build's tests under Wine (whose lost starts wine-run tries again). Each run's
+# tests side by side, but those that time something or share one thing (CTest knows which). The
+# plain build comes first (the page takes its icons, the Windows tests its capture); the other
+# three then build side by side, each idle at times: configuring, fetching sources, linking.
+test: setup-test setup-web setup-windows
+	@$(MAKE) build-tests
+	@$(MAKE) -j3 --output-sync=line build-sanitize web windows-tests
+	cd $(BUILD_SAN) && ctest -j$(JOBS) --output-on-failure -LE e2e
+	cd $(BUILD) && ctest -j$(JOBS) --output-on-failure
+	cd $(BUILD_WIN) && ctest -j$(JOBS) --output-on-failure
+
+# The timed figures, then the counted ones (callgrind's instructions, which hold on a busy machine).
 bench: build-tests
 	./$(BUILD)/bench/velmora-bench
+	bench/count-instructions $(BUILD)/bench/velmora-count
 
 # The page's stepped frame in Chromium beside the native busiest frame step; then the page on a
 # slow device: ready time, the music start's frame gap and its CPU against a minimal page.

@@ -71,7 +71,7 @@ for binary in "$root/usr/games/velmora" "$root/usr/bin/velmora-capture" "$build/
 done
 
 # The packaged capture tool, from an empty directory, with nothing of the build tree in reach.
-mapfile -t arguments < <(sed -e 's/#.*//' "$golden/capture.args" | tr -s ' \t' '\n\n' | grep -v '^$')
+mapfile -t arguments < <("$(dirname "$0")/../../scripts/capture-args" "$golden/capture.args")
 mkdir "$work/run" "$work/tmp"
 (cd "$work/run" && env -i PATH=/usr/bin:/bin HOME="$work/run" TMPDIR="$work/tmp" \
     "$root/usr/bin/velmora-capture" "${arguments[@]}" --png-dir "$work/frames" --quiet) ||

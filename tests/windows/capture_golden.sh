@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$linux_capture" ] || fail "no Linux capture at $linux_capture (make build-tests builds it)"
 
-mapfile -t arguments < <(sed -e 's/#.*//' "$golden/capture.args" | tr -s ' \t' '\n\n' | grep -v '^$')
+mapfile -t arguments < <("$(dirname "$0")/../../scripts/capture-args" "$golden/capture.args")
 # Empty working folders: the built-in texts, whatever velmora.dll lies around.
 mkdir "$work/windows" "$work/linux"
 (cd "$work/windows" && "$wine_run" "$capture" "${arguments[@]}" --png-dir frames --wav tune.wav --quiet) ||

@@ -1,7 +1,6 @@
 // Starting a program on Windows: each argument arrives as it was given, however it is quoted,
 // nothing is read by a shell, and the input pipe and exit status work.
 #include "WindowsTestSupport.h"
-#include "os/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +56,10 @@ TEST(WindowsProcess, ArgumentsArriveAsTheyStandAndTheInputAndStatusPassThrough) 
     const fs::path output = scratch.Path() / "out.txt";
     std::vector<std::string> all{Utf8(output), "0"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    ChildProcess probe(*program, all, true);
-    std::fputs("through the pipe", probe.Input());
-    EXPECT_TRUE(probe.Wait());
+    std::optional<ChildProcess> probe;
+    StartChildProcess(probe, *program, all, true);
+    std::fputs("through the pipe", probe->Input());
+    EXPECT_TRUE(probe->Wait());
 
     std::ostringstream expected;
     for (const std::string& argument : arguments) expected << argument << '\n';
@@ -70,8 +70,9 @@ TEST(WindowsProcess, ArgumentsArriveAsTheyStandAndTheInputAndStatusPassThrough) 
 TEST(WindowsProcess, AFailureIsReported) {
     const WideScratchDir scratch;
     const std::string probe = Utf8(ProbeFolder() / "arguments-probe.exe");
-    ChildProcess failing(probe, {Utf8(scratch.Path() / "out.txt"), "3"}, false);
-    EXPECT_FALSE(failing.Wait()) << "status 3";
+    std::optional<ChildProcess> failing;
+    StartChildProcess(failing, probe, {Utf8(scratch.Path() / "out.txt"), "3"}, false);
+    EXPECT_FALSE(failing->Wait()) << "status 3";
     EXPECT_THROW(ChildProcess(Utf8(scratch.Path() / "missing.exe"), {}, false), std::runtime_error);
     const ScopedPath path(scratch.Path().wstring());
     EXPECT_FALSE(FindProgram("arguments-probe"));
@@ -82,7 +83,8 @@ TEST(WindowsProcess, AProgramNotWaitedForIsEndedWithItsOwner) {
     const fs::path output = scratch.Path() / "out.txt";
     {
         // Its input never closed, it would wait for it for good.
-        ChildProcess waiting(Utf8(ProbeFolder() / "arguments-probe.exe"), {Utf8(output), "0"}, true);
+        std::optional<ChildProcess> waiting;
+        StartChildProcess(waiting, Utf8(ProbeFolder() / "arguments-probe.exe"), {Utf8(output), "0"}, true);
         for (int wait = 0; wait < 500 && !fs::exists(output); ++wait) Sleep(10);
         ASSERT_TRUE(fs::exists(output));
     }

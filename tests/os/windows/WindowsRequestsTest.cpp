@@ -93,13 +93,10 @@ TEST_P(WindowsRequests, EndTheProgramAndItsFolderGoesWithIt) {
     ShareAConsole();
     const WideScratchDir scratch;
     const fs::path said = scratch.Path() / "folder.txt";
-    std::wstring line = L"\"" + ProbePath().wstring() + L"\" \"" + scratch.Path().wstring() + L"\" \"" + said.wstring() +
+    const std::wstring line = L"\"" + ProbePath().wstring() + L"\" \"" + scratch.Path().wstring() + L"\" \"" + said.wstring() +
                         L"\" " + std::wstring(GetParam().mode, GetParam().mode + std::strlen(GetParam().mode));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION probe{};
-    ASSERT_TRUE(CreateProcessW(ProbePath().c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &probe));
+    ASSERT_TRUE(StartProcess(ProbePath(), line, probe));
     const std::string folder = ReadOnceWritten(said);
     ASSERT_FALSE(folder.empty()) << "the probe made its folder";
     ASSERT_TRUE(fs::exists(FromUtf8(folder)));
