@@ -13,12 +13,12 @@ SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsech
 endif
 export SOURCE_DATE_EPOCH
 
-.PHONY: setup setup-test setup-web setup-windows build build-tests build-sanitize run test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean
+.PHONY: setup setup-test setup-web setup-windows setup-cross cross cross-tests build build-tests build-sanitize run test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean
 
 # Each target installs only what it needs: building the programs, or that and its own tools.
 setup:
 	@scripts/setup
-setup-test setup-web setup-windows:
+setup-test setup-web setup-windows setup-cross:
 	@scripts/setup $(@:setup-%=%)
 
 # build-tests is the same build tree with the tests and the benchmarks in it; once there they stay.
@@ -56,14 +56,32 @@ windows windows-tests:
 	  -DVELMORA_WINDOWS_PREFIX=$(CURDIR)/$(BUILD_WIN)/libraries/prefix $(TESTS) >/dev/null
 	@nice -n 10 cmake --build $(BUILD_WIN) -j$(JOBS)
 
+# The programs for another Debian architecture (ARCH=arm64, armhf or s390x) in build-ARCH/,
+# cross-built with Debian's cross compiler against a sysroot of that architecture's own packages
+# (kept in build-ARCH/sysroot/, fetched again when one of their versions changes). cross-tests
+# is the same tree with the portable core's unit tests and the comparison with this machine's
+# build, all run under qemu-user.
+ARCH       ?= $(shell dpkg --print-architecture)
+BUILD_CROSS = build-$(ARCH)
+cross: setup-cross
+cross-tests: setup-cross setup-test build-tests
+cross-tests: TESTS := -DVELMORA_TESTS=ON -DVELMORA_REFERENCE_BUILD=$(CURDIR)/$(BUILD)
+cross cross-tests:
+	@cross/scripts/sysroot $(ARCH) $(BUILD_CROSS)/sysroot
+	@$(CONFIGURE) -B $(BUILD_CROSS) -DCMAKE_TOOLCHAIN_FILE=cross/cmake/Toolchain.cmake \
+	  -DVELMORA_DEBIAN_ARCH=$(ARCH) -DVELMORA_SYSROOT=$(CURDIR)/$(BUILD_CROSS)/sysroot/root $(TESTS) >/dev/null
+	@nice -n 10 cmake --build $(BUILD_CROSS) -j$(JOBS)
+
 # Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build;
 # then the Windows build's tests under Wine. Wine now and then loses a program as it starts (its
 # new process dies before its start is complete, and CreateProcessW says "Internal error"), so a
-# Windows test that fails gets one more run; one that fails twice fails the run.
+# Windows test that fails gets one more run; one that fails twice fails the run. Last, the
+# portable core on a 64-bit ARM and a big-endian 64-bit processor under qemu-user.
 test: build-tests build-sanitize web windows-tests
 	cd $(BUILD_SAN) && ctest --output-on-failure -LE e2e
 	cd $(BUILD) && ctest --output-on-failure
 	cd $(BUILD_WIN) && ctest --output-on-failure --repeat until-pass:2
+	for arch in arm64 s390x; do $(MAKE) cross-tests ARCH=$$arch && (cd build-$$arch && ctest --output-on-failure) || exit 1; done
 
 bench: build-tests
 	./$(BUILD)/bench/velmora-bench
@@ -98,4 +116,4 @@ reproducible: setup
 	@tests/package/reproducible.sh
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) build-web
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) build-web build-arm64 build-armhf build-s390x
