@@ -4,6 +4,9 @@ BUILD      := build
 BUILD_SAN  := build-sanitize
 BUILD_WIN  := build-windows
 JOBS       ?= $(shell nproc)
+# The Debian architecture to build for (make deb ARCH=arm64, make cross ARCH=...).
+ARCH       ?= $(shell dpkg --print-architecture)
+BUILD_CROSS = build-$(ARCH)
 PREFIX     ?= /usr/local
 CONFIGURE  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -Wno-dev --log-level=WARNING
 # Time stamps in what the build makes (the package's files and archive) are the last commit's,
@@ -61,8 +64,6 @@ windows windows-tests:
 # (kept in build-ARCH/sysroot/, fetched again when one of their versions changes). cross-tests
 # is the same tree with the portable core's unit tests and the comparison with this machine's
 # build, all run under qemu-user.
-ARCH       ?= $(shell dpkg --print-architecture)
-BUILD_CROSS = build-$(ARCH)
 cross: setup-cross
 cross-tests: setup-cross setup-test build-tests
 cross-tests: TESTS := -DVELMORA_TESTS=ON -DVELMORA_REFERENCE_BUILD=$(CURDIR)/$(BUILD)
@@ -106,9 +107,15 @@ contact-sheet: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# build/velmora_<version>_<arch>.deb. cpack gives its files and folders the umask's permissions.
+# build/velmora_<version>_<arch>.deb, or build-ARCH/velmora_<version>_ARCH.deb for another
+# architecture. cpack gives its files and folders the umask's permissions.
+ifeq ($(ARCH),$(shell dpkg --print-architecture))
 deb: build
 	umask 022 && cd $(BUILD) && cpack -G DEB
+else
+deb: cross
+	umask 022 && cd $(BUILD_CROSS) && cpack -G DEB
+endif
 
 # Two packages built from fresh clones of the last commit at different paths must be the same
 # bytes. Slow (two whole builds without ccache), so not part of make test.
