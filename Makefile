@@ -16,7 +16,7 @@ SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsech
 endif
 export SOURCE_DATE_EPOCH
 
-.PHONY: setup setup-test setup-web setup-windows setup-cross cross cross-tests build build-tests build-sanitize run test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean
+.PHONY: setup setup-test setup-web setup-windows setup-cross cross cross-tests test-cross build build-tests build-sanitize run test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean
 
 # Each target installs only what it needs: building the programs, or that and its own tools.
 setup:
@@ -63,7 +63,7 @@ windows windows-tests:
 # cross-built with Debian's cross compiler against a sysroot of that architecture's own packages
 # (kept in build-ARCH/sysroot/, fetched again when one of their versions changes). cross-tests
 # is the same tree with the portable core's unit tests and the comparison with this machine's
-# build, all run under qemu-user.
+# build, all run under qemu-user; CROSS_TARGETS builds only those targets of it.
 cross: setup-cross
 cross-tests: setup-cross setup-test build-tests
 cross-tests: TESTS := -DVELMORA_TESTS=ON -DVELMORA_REFERENCE_BUILD=$(CURDIR)/$(BUILD)
@@ -71,18 +71,30 @@ cross cross-tests:
 	@cross/scripts/sysroot $(ARCH) $(BUILD_CROSS)/sysroot
 	@$(CONFIGURE) -B $(BUILD_CROSS) -DCMAKE_TOOLCHAIN_FILE=cross/cmake/Toolchain.cmake \
 	  -DVELMORA_DEBIAN_ARCH=$(ARCH) -DVELMORA_SYSROOT=$(CURDIR)/$(BUILD_CROSS)/sysroot/root $(TESTS) >/dev/null
-	@nice -n 10 cmake --build $(BUILD_CROSS) -j$(JOBS)
+	@nice -n 10 cmake --build $(BUILD_CROSS) -j$(JOBS) $(if $(CROSS_TARGETS),--target $(CROSS_TARGETS))
+
+# The cross tree's tests but those qemu-user cannot show or that say nothing of the processor: a
+# noexec mount (qemu maps the program's code as data) and memory files refused, a program started
+# from a script (no binfmt here), the whole-capture runs (cross_same_output compares their bytes
+# instead; minutes each under the emulator) and the tune generator's (the native build runs them).
+CROSS_SKIP := NoexecTempDirectory|WithoutProc.*Noexec|capture_cli|^CaptureRun\.|HeldNotes
+test-cross: cross-tests
+	cd $(BUILD_CROSS) && ctest --output-on-failure -E '$(CROSS_SKIP)'
 
 # Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build;
 # then the Windows build's tests under Wine. Wine now and then loses a program as it starts (its
 # new process dies before its start is complete, and CreateProcessW says "Internal error"), so a
-# Windows test that fails gets one more run; one that fails twice fails the run. Last, the
-# portable core on a 64-bit ARM and a big-endian 64-bit processor under qemu-user.
+# Windows test that fails gets one more run; one that fails twice fails the run. Last, under
+# qemu-user: the portable core on 64-bit ARM (the Raspberry Pi's) and on big-endian s390x, and the
+# capture and icons of 32-bit ARM.
 test: build-tests build-sanitize web windows-tests
 	cd $(BUILD_SAN) && ctest --output-on-failure -LE e2e
 	cd $(BUILD) && ctest --output-on-failure
 	cd $(BUILD_WIN) && ctest --output-on-failure --repeat until-pass:2
-	for arch in arm64 s390x; do $(MAKE) cross-tests ARCH=$$arch && (cd build-$$arch && ctest --output-on-failure) || exit 1; done
+	$(MAKE) test-cross ARCH=arm64
+	$(MAKE) test-cross ARCH=s390x
+	$(MAKE) cross-tests ARCH=armhf CROSS_TARGETS="velmora-capture packaging_files"
+	cd build-armhf && ctest --output-on-failure -R cross_same_output
 
 bench: build-tests
 	./$(BUILD)/bench/velmora-bench
