@@ -93,7 +93,7 @@ test: build-tests build-sanitize web windows-tests
 	cd $(BUILD_WIN) && ctest --output-on-failure --repeat until-pass:2
 	$(MAKE) test-cross ARCH=arm64
 	$(MAKE) test-cross ARCH=s390x
-	$(MAKE) cross-tests ARCH=armhf CROSS_TARGETS="velmora-capture packaging_files"
+	$(MAKE) cross-tests ARCH=armhf CROSS_TARGETS="velmora velmora-capture packaging_files"
 	cd build-armhf && ctest --output-on-failure -R cross_same_output
 
 bench: build-tests
