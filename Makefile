@@ -79,7 +79,7 @@ cross cross-tests:
 # instead; minutes each under the emulator) and the tune generator's (the native build runs them).
 CROSS_SKIP := NoexecTempDirectory|WithoutProc.*Noexec|capture_cli|^CaptureRun\.|HeldNotes
 test-cross: cross-tests
-	cd $(BUILD_CROSS) && ctest --output-on-failure -E '$(CROSS_SKIP)'
+	cd $(BUILD_CROSS) && ctest -j$(JOBS) --output-on-failure -E '$(CROSS_SKIP)'
 
 # Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build;
 # then the Windows build's tests under Wine. Wine now and then loses a program as it starts (its
