@@ -11,11 +11,18 @@ check_pie_supported()
 
 find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 
+# A cross build asks for the target's flags, not the build machine's: an arm64 compiler rejects
+# some of amd64's (-fcf-protection, which Debian 13 adds).
+set(buildflags_environment DEB_BUILD_MAINT_OPTIONS=hardening=+all)
+if(VELMORA_DEBIAN_ARCH)
+  list(APPEND buildflags_environment DEB_HOST_ARCH=${VELMORA_DEBIAN_ARCH})
+endif()
+
 # velmora_buildflags(VARIABLE FLAG): dpkg-buildflags' FLAG as a list. Optimisation, debug info and
 # the prefix maps are the build type's and Reproducible.cmake's business, not taken from here.
 function(velmora_buildflags variable flag)
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${flag}
+    COMMAND ${CMAKE_COMMAND} -E env ${buildflags_environment} ${DPKG_BUILDFLAGS} --get ${flag}
     OUTPUT_VARIABLE value
     OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)

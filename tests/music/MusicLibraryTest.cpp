@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -19,13 +20,14 @@ namespace {
 
 constexpr std::size_t FramesPerMs = 44;
 
-// Per stereo frame of a 16-bit recording, the louder side.
+// Per stereo frame of a 16-bit recording, the louder side. SDL's disk output keeps the samples as
+// the library hands them over: in the machine's own byte order.
 std::vector<int> FrameLevels(const std::vector<std::uint8_t>& bytes) {
     std::vector<int> level(bytes.size() / 4);
     for (std::size_t i = 0; i < level.size(); ++i) {
-        const auto left = static_cast<std::int16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);
-        const auto right = static_cast<std::int16_t>(bytes[4 * i + 2] | bytes[4 * i + 3] << 8);
-        level[i] = std::max(std::abs(int{left}), std::abs(int{right}));
+        std::int16_t frame[2];
+        std::memcpy(frame, &bytes[4 * i], sizeof frame);
+        level[i] = std::max(std::abs(int{frame[0]}), std::abs(int{frame[1]}));
     }
     return level;
 }

@@ -33,10 +33,6 @@ foreach(language C CXX)
   string(APPEND CMAKE_${language}_STANDARD_LIBRARIES " -lssp")
 endforeach()
 
-# The embed tool runs on this machine while the programs are built (as for the page).
-set(VELMORA_ROOT ${PROJECT_SOURCE_DIR})
-include(${PROJECT_SOURCE_DIR}/cmake/cross/HostEmbed.cmake)
-
 # Tests run under Wine, in a Wine prefix of the build's own.
 set(VELMORA_WINEPREFIX "${PROJECT_BINARY_DIR}/wine" CACHE PATH "The Wine prefix the tests run in")
 set(CMAKE_CROSSCOMPILING_EMULATOR
