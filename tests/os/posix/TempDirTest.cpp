@@ -3,7 +3,7 @@
 // gets a directory of its own whatever its umask and wherever it may create one.
 #include "ChildCheck.h"
 #include "TestDirectories.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 #include "os/TempDir.h"
 
 #include <gtest/gtest.h>

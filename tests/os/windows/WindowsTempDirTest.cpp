@@ -4,7 +4,7 @@
 #include "WindowsTestSupport.h"
 #include "os/TempDir.h"
 #include "UserSid.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 
 #include <gtest/gtest.h>
 
