@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 template <typename Held>
@@ -23,6 +24,9 @@ template <typename Held>
 void PrintTo(const SweepCase<Held>& c, std::ostream* out) {
     *out << c.name;
 }
+
+// Names each instance of a suite of sweep cases after its case.
+inline constexpr auto SweepCaseName = [](const auto& info) { return std::string(info.param.name); };
 
 // A dead run's folder holds its marker and a.bin; none is what nothing held looks like.
 template <typename Held>

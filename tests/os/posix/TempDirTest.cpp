@@ -136,9 +136,7 @@ std::vector<PosixSweepCase> PosixSweepCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, Sweep, ::testing::ValuesIn(PosixSweepCases()),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, Sweep, ::testing::ValuesIn(PosixSweepCases()), SweepCaseName);
 
 TEST(SweepNames, OnlyDirectoriesOfThePatternAreLookedAtAndLinksAreNotFollowed) {
     ScratchDir base;

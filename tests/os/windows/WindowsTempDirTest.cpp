@@ -170,6 +170,4 @@ std::vector<WindowsSweepCase> WindowsSweepCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, WindowsSweep, ::testing::ValuesIn(WindowsSweepCases()),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, WindowsSweep, ::testing::ValuesIn(WindowsSweepCases()), SweepCaseName);
