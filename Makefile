@@ -16,7 +16,7 @@ SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsech
 endif
 export SOURCE_DATE_EPOCH
 
-.PHONY: setup setup-test setup-web setup-windows setup-cross cross cross-tests test-cross build build-tests build-sanitize run check test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean
+.PHONY: setup setup-test setup-web setup-windows setup-cross cross cross-tests test-cross build build-tests build-sanitize run check test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean case-insensitive
 
 # Each target installs only what it needs: building the programs, or that and its own tools.
 setup:
@@ -146,6 +146,12 @@ endif
 # bytes. Slow (two whole builds without ccache), so not part of make test.
 reproducible: setup
 	@tests/package/reproducible.sh
+
+# The tree built from a case-insensitive folder, as a checkout on Windows or macOS sees it (a whole
+# build, so not part of make test; tests/tree checks the names in every run).
+case-insensitive: setup
+	@scripts/setup case
+	@JOBS=$(JOBS) scripts/case-insensitive $(BUILD)-case-insensitive
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) build-web build-arm64 build-armhf build-s390x

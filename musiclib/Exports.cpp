@@ -1,6 +1,6 @@
 // The library's exported entry points: a thin C layer over one MusicPlayer and its output.
 #define BASSMOD_PROTOTYPES
-#include "bassmod.h"
+#include "bassmod_api.h"
 
 #include "AudioOutput.h"
 #include "FileRange.h"

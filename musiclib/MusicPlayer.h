@@ -5,7 +5,7 @@
 // guarded by one lock; sync procedures are called after the lock is released.
 #pragma once
 
-#include "bassmod.h"
+#include "bassmod_api.h"
 
 #include <array>
 #include <atomic>

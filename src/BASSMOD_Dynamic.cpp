@@ -18,7 +18,10 @@ bool Bind(Opener open) {
     if (library == nullptr) return false;
 
     // Every name is looked up, even after one is missing.
-    MusicLibraryLoader::LookUp(*library);
+#define VELMORA_LOOK_UP(result, name, parameters) \
+    name = reinterpret_cast<result(*) parameters>(MusicLibraryLoader::Find(*library, #name));
+    BASSMOD_ENTRY_POINTS(VELMORA_LOOK_UP)
+#undef VELMORA_LOOK_UP
     bool complete = true;
 #define VELMORA_CHECK(result, name, parameters)  \
     if (complete && name == nullptr) {            \

@@ -1,18 +1,15 @@
 // Run-time binding of the music library: loads it, looks up its entry points by name and keeps
 // them in function pointers named after them, all or nothing. How a library is loaded is the
-// build's: each build links one loader (os/*/MusicLibraryLoader.cpp on the desktop,
-// BASSMOD_Linked.cpp in the page), which provides MusicLibraryLoader below.
+// build's: each links one loader of the OS layer (os/MusicLibraryLoader.h).
 #pragma once
 
-#include "bassmod.h"
+#include "bassmod_api.h"
 #include "os/FileHandle.h"
+#include "os/MusicLibraryLoader.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
-
-// A loaded library, as the build's loader holds it.
-class MusicLibrary;
 
 // The bound library; nullptr while none is bound.
 extern MusicLibrary* MusicLibraryHandle;
@@ -37,15 +34,3 @@ const std::string& MusicLibraryBindError();
 // Frees the loaded module (BASSMOD_MusicFree) and releases the library; harmless when unbound.
 void UnbindMusicLibrary();
 
-// What the build's loader provides. Each Open gives a library, or nullptr and why in error.
-namespace MusicLibraryLoader {
-MusicLibrary* Open(const std::string& path, std::string& error);
-MusicLibrary* OpenFile(const FileHandle& file, std::string& error);
-MusicLibrary* OpenImage(std::span<const std::uint8_t> image, std::string& error);
-// Sets every entry point the library has; one it lacks becomes nullptr.
-void LookUp(MusicLibrary& library);
-void Close(MusicLibrary* library);
-// A path that leads to the very file held open, for a library that takes files by path; empty
-// where the system offers none.
-std::string PathOf(const FileHandle& file);
-}  // namespace MusicLibraryLoader

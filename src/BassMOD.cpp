@@ -2,7 +2,7 @@
 
 #include "BASSMOD_Dynamic.h"
 #include "MusicSettings.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 
 #include <cstdlib>
 

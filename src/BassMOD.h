@@ -3,7 +3,7 @@
 #pragma once
 
 #include "os/TempDir.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 #include "platform/Types.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // benchmark render the tune through the player with the same ones.
 #pragma once
 
-#include "bassmod.h"
+#include "bassmod_api.h"
 
 #include <cstdint>
 

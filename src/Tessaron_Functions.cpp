@@ -1,6 +1,6 @@
 #include "Tessaron_Functions.h"
 
-#include "platform/Exception.h"
+#include "os/Exception.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // credits between two pads of spaces, run right to left one pixel a frame, pass after pass.
 #include "MainUnit.h"
 #include "effects/Glyphs.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 #include "platform/TextFile.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "Exception.h"
+#include "os/Exception.h"
 #include "Form.h"
 
 #include <algorithm>

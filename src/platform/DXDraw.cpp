@@ -1,7 +1,7 @@
 #include "DXDraw.h"
 
 #include "DisplayFit.h"
-#include "Exception.h"
+#include "os/Exception.h"
 #include "PixelRuns.h"
 #include "Screen.h"
 

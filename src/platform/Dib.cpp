@@ -1,6 +1,6 @@
 #include "Dib.h"
 
-#include "Exception.h"
+#include "os/Exception.h"
 
 #include <string>
 

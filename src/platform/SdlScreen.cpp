@@ -1,7 +1,7 @@
 #include "SdlScreen.h"
 
 #include "DisplayFit.h"
-#include "Exception.h"
+#include "os/Exception.h"
 #include "Types.h"
 #include "os/ErrorBoxSignals.h"
 #include "os/OutsideRequests.h"

@@ -1,6 +1,6 @@
 #include "TextFile.h"
 
-#include "Exception.h"
+#include "os/Exception.h"
 #include "Windows1252.h"
 
 #include <algorithm>

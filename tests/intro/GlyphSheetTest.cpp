@@ -2,7 +2,7 @@
 #include "Tessaron_Functions.h"
 #include "effects/Glyphs.h"
 #include "platform/Dib.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "MusicTestSupport.h"
 #include "PrivateTmpfs.h"
 #include "TestModule.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 
 #include <gtest/gtest.h>
 

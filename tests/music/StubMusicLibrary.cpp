@@ -1,7 +1,7 @@
 // A stand-in music library for tests. Every call it receives is appended as one line to the file
 // named by VELMORA_STUB_LOG; its answers are fixed when it is built (the STUB_* definitions).
 #define BASSMOD_PROTOTYPES
-#include "bassmod.h"
+#include "bassmod_api.h"
 
 #include <cstdio>
 #include <cstdlib>

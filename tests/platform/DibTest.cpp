@@ -1,6 +1,6 @@
 #include "MainUnit.h"
 #include "platform/Dib.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "TestDirectories.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 #include "platform/TextFile.h"
 #include "platform/Windows1252.h"
 

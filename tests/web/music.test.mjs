@@ -1,33 +1,22 @@
 // The music the page mixes, from the music start on, against the capture's WAV: the same
 // library, tune and settings, compiled for the browser.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { openBrowser } from './support/browser.mjs';
 import { capture, wavSamples } from './support/capture.mjs';
+import { browserSession } from './support/session.mjs';
 
 const Seconds = 3;
 const Rate = 44100;
 
-let browser;
-let scratch;
-before(async () => {
-  browser = await openBrowser();
-  scratch = await mkdtemp(join(tmpdir(), 'velmora-music-'));
-});
-after(async () => {
-  await browser?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+const session = browserSession('velmora-music-');
 
 test(`the first ${Seconds} s of the page's music equal the capture's within 1 per sample`, async (t) => {
-  const wav = join(scratch, 'tune.wav');
+  const wav = join(session.scratch, 'tune.wav');
   await capture(['--rate', '60', '--frames', String(100 + 60 * (Seconds + 1)), '--wav', wav]);
   const expected = (await wavSamples(wav)).subarray(0, Seconds * Rate * 2);
 
-  const page = await browser.open();
+  const page = await session.browser.open();
   const recorded = await page.evaluate(async (frames) => {
     window.velmora.audio.record(frames);
     await window.velmora.start(60);

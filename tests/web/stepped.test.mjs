@@ -1,43 +1,34 @@
 // The page stepped tick by tick on a fake clock, as the capture steps the program: the frames of
 // the golden-frame capture, read from the wasm frame buffer and from the canvas, against the
 // native capture's PNGs, and the tick the intro closes on.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, rm, truncate, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, truncate, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { browserName, openBrowser } from './support/browser.mjs';
+import { browserName } from './support/browser.mjs';
 import { capture } from './support/capture.mjs';
 import { assertGolden, framesIn, goldenRun, stepAndCompare } from './support/golden.mjs';
+import { browserSession } from './support/session.mjs';
 
-let browser;
-let scratch;
-before(async () => {
-  browser = await openBrowser();
-  scratch = await mkdtemp(join(tmpdir(), 'velmora-frames-'));
-});
-after(async () => {
-  await browser?.close();
-  if (scratch) await rm(scratch, { recursive: true, force: true });
-});
+const session = browserSession('velmora-frames-');
 
 test('stepped like the capture, the page shows its frames and closes on its tick', async (t) => {
-  const golden = await goldenRun(join(scratch, 'golden'));
-  const page = await browser.open();
+  const golden = await goldenRun(join(session.scratch, 'golden'));
+  const page = await session.browser.open();
   const result = await page.evaluate(stepAndCompare, golden.run);
   assertGolden(result, golden);
   t.diagnostic(`ticks compared: ${Object.keys(golden.run.reference).join(', ')}; closed on tick ${result.closedOn}`);
 });
 
 test('own texts chosen on the start screen show as the program shows them from velmora.dll', async () => {
-  const dir = join(scratch, 'texts');
+  const dir = join(session.scratch, 'texts');
   await mkdir(dir);
   const texts = join(dir, 'velmora.dll');
   await writeFile(texts, ['a note', 'Our very own title, first row.          ',
     '  and its second row, \xd6 \xe4 \xdf !           ', 'Our own scroll text! '].join('\r\n'), 'latin1');
   await capture(['--rate', '60', '--frames', '320', '--png-ticks', '240,319', '--png-dir', dir], dir);
 
-  const page = await browser.open();
+  const page = await session.browser.open();
   await (await page.$('#texts-file')).uploadFile(texts);
   await page.waitForFunction(() => !document.querySelector('#texts-chosen').hidden);
   const result = await page.evaluate(stepAndCompare, { rate: 60, escape: -1, space: [], until: 320, reference: await framesIn(dir) });
@@ -48,12 +39,12 @@ test('own texts chosen on the start screen show as the program shows them from v
 // 3 GiB file (sparse, so it takes no room) is taken at once. One that cannot be read (a folder)
 // is said on the page, and the built-in texts stay.
 test('of a chosen text file only the first MiB is read; one that cannot be read is said on the page', async () => {
-  const dir = join(scratch, 'huge');
+  const dir = join(session.scratch, 'huge');
   await mkdir(dir);
   const huge = join(dir, 'velmora.dll');
   await writeFile(huge, 'a note\r\nA huge file\r\n\r\nIts scroll text\r\n', 'latin1');
   await truncate(huge, 3 * 1024 ** 3);
-  const page = await browser.open();
+  const page = await session.browser.open();
 
   await (await page.$('#texts-file')).uploadFile(huge);
   await page.waitForFunction(() => !document.querySelector('#texts-chosen').hidden, { timeout: 30_000 });
@@ -78,7 +69,7 @@ test('of a chosen text file only the first MiB is read; one that cannot be read 
 // Two files dropped one after the other: the last wins, though the first, larger one is still
 // being read when the second is done.
 test('of two dropped text files the last one wins', async () => {
-  const page = await browser.open();
+  const page = await session.browser.open();
   const shown = await page.evaluate(async () => {
     const drop = (file) => {
       const event = new Event('drop', { cancelable: true });

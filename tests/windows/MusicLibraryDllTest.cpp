@@ -1,7 +1,7 @@
 // BassMod.dll as the intro binds it on Windows: a real DLL, loaded by its full path, that exports
 // every name the intro looks up, and reads a tune from a path in any script.
 #define BASSMOD_PROTOTYPES  // for the entry points' types; the names are looked up, never linked
-#include "bassmod.h"
+#include "bassmod_api.h"
 
 #include "TestModule.h"
 

@@ -1,10 +1,11 @@
 // The private folder on Windows: in a folder whose name is not ASCII, only its user's, its marker
 // held for the run, and the start-up sweep that takes a dead run's folder and nothing else.
 // Wine stores a folder's DACL but does not enforce it; real Windows also refuses every other user.
+#include "../SweepCases.h"
 #include "WindowsTestSupport.h"
 #include "os/TempDir.h"
 #include "UserSid.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -120,20 +121,10 @@ fs::path DeadRun(const fs::path& base, const std::string& name = "velmora-AbC123
 
 }  // namespace
 
-struct SweepCase {
-    const char* name;
-    // Turns a dead run's folder into the case; what it returns is held during the sweep.
-    std::function<HANDLE(const fs::path& dir)> change;
-    bool removed;
-};
+// A held file is its handle; INVALID_HANDLE_VALUE holds nothing.
+using WindowsSweepCase = SweepCase<HANDLE>;
 
-namespace {
-
-HANDLE Nothing(const fs::path&) { return INVALID_HANDLE_VALUE; }
-
-}  // namespace
-
-class WindowsSweep : public ::testing::TestWithParam<SweepCase> {};
+class WindowsSweep : public ::testing::TestWithParam<WindowsSweepCase> {};
 
 // Every name below a folder, links not followed, but for the folder of the run that swept it
 // (held by that run, it can be listed only by its own).
@@ -167,40 +158,16 @@ TEST_P(WindowsSweep, RemovesOnlyADeadRunsOwnFolder) {
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, WindowsSweep,
-    ::testing::Values(
-        SweepCase{"DeadRun", Nothing, true},
-        SweepCase{"WithoutTheMarker",
-                  [](const fs::path& dir) {
-                      fs::remove(dir / TempDir::MarkerName);
-                      return INVALID_HANDLE_VALUE;
-                  },
-                  false},
-        SweepCase{"AnotherFileBeside",
-                  [](const fs::path& dir) {
-                      WriteText(dir / "notes", "mine");
-                      return INVALID_HANDLE_VALUE;
-                  },
-                  false},
-        SweepCase{"OurFileNameAsAFolder",
-                  [](const fs::path& dir) {
-                      fs::remove(dir / "a.bin");
-                      fs::create_directory(dir / "a.bin");
-                      return INVALID_HANDLE_VALUE;
-                  },
-                  false},
-        SweepCase{"TheMarkerAsAFolder",
-                  [](const fs::path& dir) {
-                      fs::remove(dir / TempDir::MarkerName);
-                      fs::create_directory(dir / TempDir::MarkerName);
-                      return INVALID_HANDLE_VALUE;
-                  },
-                  false},
-        SweepCase{"ALiveRun",
-                  [](const fs::path& dir) {
-                      return CreateFileW((dir / TempDir::MarkerName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, 0, nullptr);
-                  },
-                  false}),
-    [](const auto& info) { return std::string(info.param.name); });
+// A living run holds its marker without delete sharing.
+std::vector<WindowsSweepCase> WindowsSweepCases() {
+    std::vector<WindowsSweepCase> cases = CommonSweepCases(INVALID_HANDLE_VALUE);
+    cases.push_back({"ALiveRun",
+                     [](const fs::path& dir) {
+                         return CreateFileW((dir / TempDir::MarkerName).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                            nullptr, OPEN_EXISTING, 0, nullptr);
+                     },
+                     false});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, WindowsSweep, ::testing::ValuesIn(WindowsSweepCases()), SweepCaseName);

@@ -1,4 +1,4 @@
-#include "RunFolderName.h"
+#include "os/RunFolderName.h"
 
 #include <random>
 

@@ -1,5 +1,5 @@
 // What the library needs to know of the process it is loaded into, which each system tells in
-// its own way (os/posix/, os/windows/; the build links one).
+// its own way (posix/, windows/; the build links one).
 #pragma once
 
 // Keeps this library mapped for the rest of the process, whatever the program unloads: for a

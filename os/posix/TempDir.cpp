@@ -6,7 +6,7 @@
 
 #include "WriteAll.h"
 #include "os/RunFolderName.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 
 #include <algorithm>
 #include <cerrno>

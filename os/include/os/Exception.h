@@ -1,5 +1,6 @@
-// The error the platform raises; its text is what the error report shows. The system's reason
-// (for example "No space left on device"), when there is one, is kept beside the text for the log.
+// The error the OS services and the platform raise; its text is what the error report shows. The
+// system's reason (for example "No space left on device"), when there is one, is kept beside the
+// text for the log.
 #pragma once
 
 #include <stdexcept>

@@ -9,7 +9,7 @@
 #include "SystemError.h"
 #include "UserSid.h"
 #include "WideText.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // The desktop's loader: the music library is a shared object, loaded by the system's loader.
-#include "BASSMOD_Dynamic.h"
+#include "os/MusicLibraryLoader.h"
 
 #include "WriteAll.h"
 
@@ -62,11 +62,8 @@ MusicLibrary* MusicLibraryLoader::OpenImage(std::span<const std::uint8_t> image,
     return OpenFile(file, error);
 }
 
-void MusicLibraryLoader::LookUp(MusicLibrary& library) {
-#define VELMORA_LOOK_UP(result, name, parameters) \
-    name = reinterpret_cast<result(*) parameters>(dlsym(library.SharedObject(), #name));
-    BASSMOD_ENTRY_POINTS(VELMORA_LOOK_UP)
-#undef VELMORA_LOOK_UP
+MusicLibraryLoader::EntryPoint MusicLibraryLoader::Find(MusicLibrary& library, const char* name) {
+    return reinterpret_cast<EntryPoint>(dlsym(library.SharedObject(), name));
 }
 
 void MusicLibraryLoader::Close(MusicLibrary* library) { delete library; }

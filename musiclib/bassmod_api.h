@@ -8,8 +8,8 @@
  * Positions are packed as (row << 16) | order: the low word is the order position, the high
  * word the row within its pattern.
  */
-#ifndef VELMORA_BASSMOD_H
-#define VELMORA_BASSMOD_H
+#ifndef VELMORA_BASSMOD_API_H
+#define VELMORA_BASSMOD_API_H
 
 #include <stdint.h>
 

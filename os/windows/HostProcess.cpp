@@ -1,5 +1,7 @@
 #include "os/HostProcess.h"
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <string>
@@ -21,9 +23,7 @@ const char* ProgramName() {
         path.resize(length);
         std::wstring file = path.substr(path.find_last_of(L"\\/") + 1);
         if (const auto dot = file.rfind(L'.'); dot != std::wstring::npos && dot > 0) file.resize(dot);
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, file.data(), static_cast<int>(file.size()), nullptr, 0, nullptr, nullptr);
-        std::string utf8(static_cast<std::size_t>(bytes), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, file.data(), static_cast<int>(file.size()), utf8.data(), bytes, nullptr, nullptr);
+        const std::string utf8 = Narrow(file);
         return utf8.empty() ? std::string("velmora") : utf8;
     }();
     return name.c_str();

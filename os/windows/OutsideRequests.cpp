@@ -1,24 +1,23 @@
 // Outside requests on Windows. A console program hears them through its console handler; a GUI
 // program with a console of its parent too; and every program hears log-off and shut-down
 // through its top-level windows, so a hidden window of our own, on a thread of its own, listens
-// whatever the show's window is doing. While an error box is open, a request ends the program at
-// once: the box is a window of this process and goes with it.
-#include "os/ErrorBoxSignals.h"
+// whatever the show's window is doing. While an error box is open (ErrorBoxSignals.cpp), a
+// request ends the program at once.
 #include "os/OutsideRequests.h"
+
+#include "OutsideRequestListener.h"
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <thread>
 
 namespace {
 
 std::atomic<void (*)()> endInOrder{nullptr};
-std::atomic<int> exitingAtOnce{0};
 
 void ExitIfAtOnce() {
-    if (exitingAtOnce.load() > 0) std::exit(0);
+    if (OpenErrorBoxes.load() > 0) std::exit(0);
 }
 
 void Request() {
@@ -66,7 +65,11 @@ void ListenToTheSession() {
     }).detach();
 }
 
-void Listen() {
+}  // namespace
+
+std::atomic<int> OpenErrorBoxes{0};
+
+void ListenToOutsideRequests() {
     static const bool listening = [] {
         SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
         ListenToTheSession();
@@ -75,22 +78,8 @@ void Listen() {
     (void)listening;
 }
 
-}  // namespace
-
 void EndOnOutsideRequests(void (*requestEnd)()) {
     void (*none)() = nullptr;
     endInOrder.compare_exchange_strong(none, requestEnd);
-    Listen();
+    ListenToOutsideRequests();
 }
-
-struct ErrorBoxSignals::Handling {};
-
-ErrorBoxSignals::ErrorBoxSignals() {
-    ++exitingAtOnce;
-    Listen();
-}
-
-ErrorBoxSignals::~ErrorBoxSignals() { --exitingAtOnce; }
-
-// A request never finds the box open and the program still running.
-bool ErrorBoxSignals::Arrived() const { return false; }

@@ -1,9 +1,10 @@
 // The start-up sweep of the private directories: a run that was killed leaves its directory, the
 // next run removes it, and any folder that is not provably a run's stays exactly as it is. A run
 // gets a directory of its own whatever its umask and wherever it may create one.
+#include "../SweepCases.h"
 #include "ChildCheck.h"
 #include "TestDirectories.h"
-#include "platform/Exception.h"
+#include "os/Exception.h"
 #include "os/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -72,23 +73,14 @@ fs::path DeadRun(const std::string& base) {
     return fs::path(path).parent_path();
 }
 
-struct SweepCase {
-    const char* name;
-    // Turns a dead run's directory into the case; what it returns is held during the sweep.
-    std::function<int(const fs::path& dir)> change;
-    bool removed;
-};
+// A held file is its descriptor; -1 holds nothing.
+using PosixSweepCase = SweepCase<int>;
 
-// gtest shows a case by its name, not as raw bytes.
-void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
-
-class Sweep : public ::testing::TestWithParam<SweepCase> {
+class Sweep : public ::testing::TestWithParam<PosixSweepCase> {
 protected:
     ScratchDir base;
     ScratchDir elsewhere;
 };
-
-int Nothing(const fs::path&) { return -1; }
 
 const fs::path Marker = TempDir::MarkerName;
 
@@ -108,64 +100,43 @@ TEST_P(Sweep, RemovesOnlyADeadRunsOwnDirectoryAndLeavesEveryOtherFolderAsItIs) {
     if (held >= 0) close(held);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, Sweep,
-    ::testing::Values(
-        SweepCase{"DeadRun", Nothing, true},
-        SweepCase{"DeadRunWithOnlyItsMarker", [](const fs::path& dir) { fs::remove(dir / "a.bin"); return -1; }, true},
-        SweepCase{"WithoutTheMarker", [](const fs::path& dir) { fs::remove(dir / Marker); return -1; }, false},
-        SweepCase{"AnotherFileBeside",
-                  [](const fs::path& dir) { WriteText(dir / "notes", "mine"); return -1; }, false},
-        SweepCase{"ASubfolder",
-                  [](const fs::path& dir) {
-                      fs::create_directory(dir / "src");
-                      WriteText(dir / "src" / "main.c", "int main;");
-                      return -1;
-                  },
-                  false},
-        SweepCase{"OurFileNameAsAFolder",
-                  [](const fs::path& dir) {
-                      fs::remove(dir / "a.bin");
-                      fs::create_directory(dir / "a.bin");
-                      WriteText(dir / "a.bin" / "inner", "x");
-                      return -1;
-                  },
-                  false},
-        SweepCase{"OurFileNameAsALink",
-                  [](const fs::path& dir) {
-                      fs::remove(dir / "a.bin");
-                      fs::create_symlink("/etc/hostname", dir / "a.bin");
-                      return -1;
-                  },
-                  false},
-        SweepCase{"TheMarkerAsALink",
-                  [](const fs::path& dir) {
-                      fs::remove(dir / Marker);
-                      fs::create_symlink("/etc/hostname", dir / Marker);
-                      return -1;
-                  },
-                  false},
-        SweepCase{"TheMarkerAsAFolder",
-                  [](const fs::path& dir) {
-                      fs::remove(dir / Marker);
-                      fs::create_directory(dir / Marker);
-                      return -1;
-                  },
-                  false},
-        SweepCase{"ALiveRun",
-                  [](const fs::path& dir) {
-                      const int marker = open((dir / Marker).c_str(), O_RDONLY | O_CLOEXEC);
-                      flock(marker, LOCK_EX);
-                      return marker;
-                  },
-                  false},
-        SweepCase{"OpenToOthers",
-                  [](const fs::path& dir) {
-                      fs::permissions(dir, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
-                      return -1;
-                  },
-                  false}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Links, a living run's lock and permissions are POSIX's own.
+std::vector<PosixSweepCase> PosixSweepCases() {
+    std::vector<PosixSweepCase> cases = CommonSweepCases(-1);
+    cases.insert(cases.end(), {
+        PosixSweepCase{"OurFileNameAsALink",
+                       [](const fs::path& dir) {
+                           fs::remove(dir / "a.bin");
+                           fs::create_symlink("/etc/hostname", dir / "a.bin");
+                           return -1;
+                       },
+                       false},
+        PosixSweepCase{"TheMarkerAsALink",
+                       [](const fs::path& dir) {
+                           fs::remove(dir / Marker);
+                           fs::create_symlink("/etc/hostname", dir / Marker);
+                           return -1;
+                       },
+                       false},
+        PosixSweepCase{"ALiveRun",
+                       [](const fs::path& dir) {
+                           const int marker = open((dir / Marker).c_str(), O_RDONLY | O_CLOEXEC);
+                           flock(marker, LOCK_EX);
+                           return marker;
+                       },
+                       false},
+        PosixSweepCase{"OpenToOthers",
+                       [](const fs::path& dir) {
+                           fs::permissions(dir, fs::perms::group_read | fs::perms::others_read,
+                                           fs::perm_options::add);
+                           return -1;
+                       },
+                       false},
+    });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, Sweep, ::testing::ValuesIn(PosixSweepCases()), SweepCaseName);
 
 TEST(SweepNames, OnlyDirectoriesOfThePatternAreLookedAtAndLinksAreNotFollowed) {
     ScratchDir base;

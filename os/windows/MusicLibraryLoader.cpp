@@ -2,7 +2,7 @@
 // loaded from is searched for its own imports, and System32 for Windows' DLLs; never the working
 // directory, the program's folder or PATH, where someone could have planted a DLL of a name it
 // imports.
-#include "BASSMOD_Dynamic.h"
+#include "os/MusicLibraryLoader.h"
 
 #include "SystemError.h"
 #include "WideText.h"
@@ -67,11 +67,8 @@ MusicLibrary* MusicLibraryLoader::OpenImage(std::span<const std::uint8_t> /*imag
     return nullptr;
 }
 
-void MusicLibraryLoader::LookUp(MusicLibrary& library) {
-#define VELMORA_LOOK_UP(result, name, parameters) \
-    name = reinterpret_cast<result(*) parameters>(reinterpret_cast<void (*)()>(GetProcAddress(library.Module(), #name)));
-    BASSMOD_ENTRY_POINTS(VELMORA_LOOK_UP)
-#undef VELMORA_LOOK_UP
+MusicLibraryLoader::EntryPoint MusicLibraryLoader::Find(MusicLibrary& library, const char* name) {
+    return reinterpret_cast<EntryPoint>(GetProcAddress(library.Module(), name));
 }
 
 void MusicLibraryLoader::Close(MusicLibrary* library) { delete library; }

@@ -1,4 +1,4 @@
-#include "RegularFile.h"
+#include "os/RegularFile.h"
 
 void RegularFile::Fail(Failure failure, std::string reason) {
     failure_ = failure;

@@ -1,9 +1,9 @@
 // The page's loader. A browser has no loader for a native library, and a WebAssembly one loaded
 // at run time costs megabytes and a hand-kept export list; so the page links the library in (its
-// entry points renamed Linked...) and binding fills the pointers from it. What the player writes
-// out as the library file is a signature of the linked library, and binding still reads that
-// file, so a missing or foreign file is refused as before.
-#include "BASSMOD_Dynamic.h"
+// entry points renamed Linked..., which web/LinkedEntryPoints.cpp names) and binding fills the
+// pointers from it. What the player writes out as the library file is a signature of the linked
+// library, and binding still reads that file, so a missing or foreign file is refused as before.
+#include "os/MusicLibraryLoader.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,12 +13,6 @@
 #include <span>
 #include <unistd.h>
 #include <vector>
-
-extern "C" {
-#define VELMORA_DECLARE_LINKED(result, name, parameters) result Linked##name parameters;
-BASSMOD_ENTRY_POINTS(VELMORA_DECLARE_LINKED)
-#undef VELMORA_DECLARE_LINKED
-}
 
 // The library linked into the page: there is only ever this one.
 class MusicLibrary {};
@@ -63,10 +57,8 @@ MusicLibrary* MusicLibraryLoader::OpenFile(const FileHandle& file, std::string& 
     return OpenImage(image, error);
 }
 
-void MusicLibraryLoader::LookUp(MusicLibrary& /*library*/) {
-#define VELMORA_FILL(result, name, parameters) name = Linked##name;
-    BASSMOD_ENTRY_POINTS(VELMORA_FILL)
-#undef VELMORA_FILL
+MusicLibraryLoader::EntryPoint MusicLibraryLoader::Find(MusicLibrary& /*library*/, const char* name) {
+    return LinkedEntryPoint(name);
 }
 
 // The page's file system cannot open a handle's path, but it tells the file's own: in the page's
