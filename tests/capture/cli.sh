@@ -61,15 +61,19 @@ set -e
   fail "a capture did not replace the files"
 [ "$(cat target.y4m)" = keep1234 ] || fail "a capture wrote through a link"
 
-# Two outputs that name one file are refused, by another name for it too.
-for second in keep.wav ./keep.wav link-to-keep.wav; do
-  ln -sf keep.wav link-to-keep.wav
+# Two outputs that name one file are refused, by another name for it too, before it exists as well.
+mkdir sub
+ln -sf keep.wav link-to-keep.wav
+for names in "keep.wav keep.wav" "keep.wav ./keep.wav" "keep.wav link-to-keep.wav" "new.wav ./new.wav" \
+             "new.wav sub/../new.wav" "new.wav $work/new.wav"; do
+  read -r first second <<<"$names"
   set +e
-  message="$("$capture" --wav keep.wav --y4m "$second" 2>&1)"; status=$?
+  message="$("$capture" --frames 1 --wav "$first" --y4m "$second" 2>&1)"; status=$?
   set -e
-  [ "$status" -eq 2 ] && grep -q -- "--wav and --y4m name the same file" <<<"$message" || fail "one file twice ($second): $message"
+  [ "$status" -eq 2 ] && grep -q -- "--wav and --y4m name the same file" <<<"$message" || fail "one file twice ($names): $message"
 done
-rm keep.wav target.y4m link.y4m link-to-keep.wav
+[ ! -e new.wav ] || fail "a refused capture wrote new.wav"
+rm -r keep.wav target.y4m link.y4m link-to-keep.wav sub
 
 # 130 frames: the band's first 29 frames and 30 ticks of music.
 for run in one two; do
