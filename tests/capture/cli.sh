@@ -121,13 +121,13 @@ for signal in INT HUP; do
 done
 
 # A stand-in for ffmpeg, so these checks run where it is not installed: it says how it was called,
-# makes its output file at once and reads the video stream to its end.
+# writes its output file at once and reads the video stream to its end.
 mkdir fake-bin
 cat >fake-bin/ffmpeg <<'EOF'
 #!/bin/sh
 printf '%s\n' "$@" >>"$FAKE_FFMPEG_LOG"
 for argument; do last="$argument"; done
-: >"${last#file:}"
+echo written >"${last#file:}"
 for argument; do [ "$argument" != "-" ] || exec cat >/dev/null; done
 EOF
 chmod +x fake-bin/ffmpeg
@@ -156,6 +156,27 @@ PATH="$work/fake-bin:$PATH" "$capture" --frames 1 --mp4 -version --wav a:b.wav -
 paths="$(grep -e '\.mp4$' -e 'wav$' -e 'version' "$FAKE_FFMPEG_LOG")"
 [ -z "$(grep -v '^file:' <<<"$paths")" ] || fail "ffmpeg is given paths it may take for options: $paths"
 no_temp_files "the stand-in ffmpeg"
+
+# An ffmpeg that ends at once, failing or not, or that says it succeeded and wrote nothing: the
+# capture fails with the reason, the MP4 it was to replace stays, and nothing is left behind.
+mkdir broken-bin
+printf 'old' >kept.mp4
+while IFS='|' read -r reason broken; do
+  printf '#!/bin/sh\n%s\n' "$broken" >broken-bin/ffmpeg
+  chmod +x broken-bin/ffmpeg
+  set +e
+  PATH="$work/broken-bin:$PATH" "$capture" --frames 30 --mp4 kept.mp4 --quiet 2>err.txt; status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "$broken: the capture exits with $status, not 1"
+  grep -qF "velmora-capture: $reason" err.txt || fail "$broken: the capture does not say why: $(cat err.txt)"
+  [ "$(cat kept.mp4)" = old ] && [ -z "$(ls -A | grep '^\.')" ] || fail "$broken: kept.mp4 is replaced or a part is left: $(ls -A)"
+  no_temp_files "$broken"
+done <<'EOF'
+ffmpeg ended before it had the whole video: Unknown encoder 'libx264'|echo "Unknown encoder 'libx264'" >&2; exit 1
+ffmpeg ended before it had the whole video, without a message|exit 0
+ffmpeg wrote nothing to kept.mp4|for a; do [ "$a" != - ] || exec cat >/dev/null; done
+EOF
+rm kept.mp4
 
 # An ffmpeg that never reads, or reads and never exits: a signal still ends the capture within a
 # few seconds, ends ffmpeg with all it started, and removes the work folder.
