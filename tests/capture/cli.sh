@@ -55,7 +55,8 @@ set +e
 set -e
 [ "$status" -eq 1 ] || fail "a capture that cannot start exits with $status, not 1"
 [ "$(cat keep.wav)" = keep1234 ] && [ -L link.y4m ] || fail "a failed capture changed the files it was to replace"
-[ -z "$(ls -A | grep '^\.')" ] || fail "a failed capture left: $(ls -A | grep '^\.')"
+leftovers() { ls -A | grep -e '^\.' -e '\.part$' || true; }
+[ -z "$(leftovers)" ] || fail "a failed capture left: $(leftovers)"
 "$capture" --frames 1 --wav keep.wav --y4m link.y4m --quiet
 [ "$(head -c 4 keep.wav)" = RIFF ] && [ ! -L link.y4m ] && [ "$(head -c 9 link.y4m)" = YUV4MPEG2 ] ||
   fail "a capture did not replace the files"
@@ -120,6 +121,17 @@ for signal in INT HUP; do
   no_temp_files "SIG$signal"
 done
 
+# A capture that is killed cannot tidy up: what it wrote stays beside its output, in plain sight
+# and named after it, for the user to keep or delete.
+"$capture" --y4m big.y4m --quiet &
+pid=$!
+for _ in $(seq 100); do [ -z "$(ls big.y4m.*.part 2>/dev/null)" ] || break; sleep 0.1; done
+kill -KILL "$pid" 2>/dev/null || true
+wait "$pid" || true
+ls big.y4m.*.part >/dev/null 2>&1 || fail "the killed capture's part is not beside big.y4m: $(ls -A)"
+[ -z "$(ls -A | grep '^\.')" ] || fail "the killed capture left a hidden file: $(ls -A | grep '^\.')"
+rm big.y4m.*.part
+
 # A stand-in for ffmpeg, so these checks run where it is not installed: it says how it was called,
 # writes its output file at once and reads the video stream to its end.
 mkdir fake-bin
@@ -147,7 +159,7 @@ PATH="$work/fake-bin:$PATH" "$capture" --frames 1 --mp4 swept.mp4 --quiet
 [ "$(ls -A "$TMPDIR")" = "velmora-capture-frames1" ] || fail "left after the sweep: $(ls -A "$TMPDIR")"
 [ "$(ls -A "$TMPDIR/velmora-capture-frames1" | tr '\n' ' ')" = "frame-000000.png music.wav " ] ||
   fail "the user's folder was touched: $(ls -A "$TMPDIR/velmora-capture-frames1")"
-rm -r "$TMPDIR/velmora-capture-frames1"
+rm -r "$TMPDIR/velmora-capture-frames1" killed.mp4.*.part
 
 # A path that begins with "-" (or holds a ":") reaches ffmpeg as a file name, never as an option.
 : >"$FAKE_FFMPEG_LOG"
@@ -169,7 +181,7 @@ while IFS='|' read -r reason broken; do
   set -e
   [ "$status" -eq 1 ] || fail "$broken: the capture exits with $status, not 1"
   grep -qF "velmora-capture: $reason" err.txt || fail "$broken: the capture does not say why: $(cat err.txt)"
-  [ "$(cat kept.mp4)" = old ] && [ -z "$(ls -A | grep '^\.')" ] || fail "$broken: kept.mp4 is replaced or a part is left: $(ls -A)"
+  [ "$(cat kept.mp4)" = old ] && [ -z "$(leftovers)" ] || fail "$broken: kept.mp4 is replaced or a part is left: $(ls -A)"
   no_temp_files "$broken"
 done <<'EOF'
 ffmpeg ended before it had the whole video: Unknown encoder 'libx264'|echo "Unknown encoder 'libx264'" >&2; exit 1
