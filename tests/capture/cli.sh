@@ -71,7 +71,8 @@ for names in "keep.wav keep.wav" "keep.wav ./keep.wav" "keep.wav link-to-keep.wa
   set +e
   message="$("$capture" --frames 1 --wav "$first" --y4m "$second" 2>&1)"; status=$?
   set -e
-  [ "$status" -eq 2 ] && grep -q -- "--wav and --y4m name the same file" <<<"$message" || fail "one file twice ($names): $message"
+  [ "$status" -eq 2 ] && grep -q -- "--wav and --y4m name the same file" <<<"$message" ||
+    fail "one file twice ($names): $message"
 done
 [ ! -e new.wav ] || fail "a refused capture wrote new.wav"
 rm -r keep.wav target.y4m link.y4m link-to-keep.wav sub
@@ -181,7 +182,8 @@ while IFS='|' read -r reason broken; do
   set -e
   [ "$status" -eq 1 ] || fail "$broken: the capture exits with $status, not 1"
   grep -qF "velmora-capture: $reason" err.txt || fail "$broken: the capture does not say why: $(cat err.txt)"
-  [ "$(cat kept.mp4)" = old ] && [ -z "$(leftovers)" ] || fail "$broken: kept.mp4 is replaced or a part is left: $(ls -A)"
+  [ "$(cat kept.mp4)" = old ] && [ -z "$(leftovers)" ] ||
+    fail "$broken: kept.mp4 is replaced or a part is left: $(ls -A)"
   no_temp_files "$broken"
 done <<'EOF'
 ffmpeg ended before it had the whole video: Unknown encoder 'libx264'|echo "Unknown encoder 'libx264'" >&2; exit 1

@@ -16,7 +16,8 @@ for status in 1 0; do
     "$wine_run" cmd /c "set PATH=$(windows_path "$E2E_WORK/bin");%PATH%&& set TMP=$(windows_path "$E2E_WORK/tmp")&& \
 set TEMP=$(windows_path "$E2E_WORK/tmp")&& set FAKE_FFMPEG_STATUS=$status&& \
 $(windows_path "$E2E_WORK/bin/velmora-capture.exe") --frames 30 --mp4 kept.mp4 --quiet" \
-        >"$E2E_WORK/capture.out" 2>"$E2E_WORK/capture.err" && e2e_fail "ffmpeg ending with $status: the capture succeeded"
+        >"$E2E_WORK/capture.out" 2>"$E2E_WORK/capture.err" &&
+        e2e_fail "ffmpeg ending with $status: the capture succeeded"
     grep -qF "ffmpeg ended before it had the whole video: Unknown encoder 'libx264'" "$E2E_WORK/capture.err" ||
         e2e_fail "ffmpeg ending with $status: the capture does not say why: $(cat "$E2E_WORK/capture.err")"
     [ "$(cat kept.mp4)" = old ] && [ "$(ls -A)" = kept.mp4 ] || e2e_fail "ffmpeg ending with $status: left $(ls -A)"

@@ -94,7 +94,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     FileHandle ourInput;
     FileHandle childOutput;
     FileHandle ourOutput;
-    if ((feedStdin && !MakePipe(childInput, ourInput, true)) || (readOutput && !MakePipe(ourOutput, childOutput, false))) {
+    if ((feedStdin && !MakePipe(childInput, ourInput, true)) ||
+        (readOutput && !MakePipe(ourOutput, childOutput, false))) {
         throw std::runtime_error("cannot make a pipe to " + program + ": " + SystemMessage(GetLastError()));
     }
     if (!readOutput) childOutput = InheritableCopy(STD_ERROR_HANDLE);

@@ -34,7 +34,8 @@ std::optional<Entry> EntryOf(const std::string& path) {
     name.erase(name.find_last_not_of(L". ") + 1);
     if (name.empty()) return std::nullopt;
     // The folder, with its separator when it is a root ("Z:\"), which it needs to mean the root.
-    const std::wstring folder = full.substr(0, separator == 0 || full[separator - 1] == L':' ? separator + 1 : separator);
+    const bool root = separator == 0 || full[separator - 1] == L':';
+    const std::wstring folder = full.substr(0, root ? separator + 1 : separator);
     const FileHandle opened(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
