@@ -12,12 +12,14 @@
 
 namespace {
 
-// A name of our own beside the output: hidden, and no other run picks it.
+// A name of our own beside the output, in plain sight and named after it: a run that is killed
+// cannot remove it, and what it had written is the user's to keep or delete. No other run picks it.
 std::FILE* CreateBeside(const std::string& path, std::string& temporary) {
     const std::filesystem::path output = Utf8Path(path);
     static std::random_device source;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = Utf8Text(output.parent_path() / Utf8Path("." + Utf8Text(output.filename()) + "." + std::to_string(source())));
+        temporary = Utf8Text(output.parent_path() /
+                             Utf8Path(Utf8Text(output.filename()) + "." + std::to_string(source()) + ".part"));
         std::FILE* const stream = OpenForWriting(temporary, WritingOpen::NewOnly);
         if (stream != nullptr || errno != EEXIST) return stream;
     }

@@ -1,8 +1,9 @@
 // A file a tool writes, replacing one that exists only once it is complete: it is written under a
-// temporary name in the same folder and renamed into place by Commit, so a run that fails or is
-// killed leaves what was there. A link of that name is replaced by the file, its target left
-// alone. A name that leads to something other than a regular file (a device such as /dev/null, a
-// named pipe) is written directly.
+// name of its own in the same folder, <name>.<number>.part, and renamed into place by Commit, so a
+// run that fails leaves what was there. A run that is killed leaves the part where the user sees
+// it, beside the output it was to become. A link of that name is replaced by the file, its target
+// left alone. A name that leads to something other than a regular file (a device such as
+// /dev/null, a named pipe) is written directly.
 #pragma once
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 class OutputFile {
 public:
+
     enum class Replace {
         WhenComplete,
         AtOnce,  // written directly, as into a folder of the tool's own that nobody else reads

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -55,21 +56,32 @@ std::optional<std::string> FindProgram(const std::string& name) {
     return std::nullopt;
 }
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool feedStdin)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool feedStdin,
+                           bool readOutput)
     : process_(std::make_unique<Process>()) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
-    int pipeEnds[2] = {-1, -1};
-    if (feedStdin && ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        throw std::runtime_error("cannot make a pipe to " + program + ": " + std::strerror(errno));
+    int inputEnds[2] = {-1, -1};
+    int outputEnds[2] = {-1, -1};
+    const auto closeAll = [&] {
+        for (const int end : {inputEnds[0], inputEnds[1], outputEnds[0], outputEnds[1]}) {
+            if (end >= 0) ::close(end);
+        }
+    };
+    if ((feedStdin && ::pipe2(inputEnds, O_CLOEXEC) != 0) || (readOutput && ::pipe2(outputEnds, O_CLOEXEC) != 0)) {
+        const int error = errno;
+        closeAll();
+        throw std::runtime_error("cannot make a pipe to " + program + ": " + std::strerror(error));
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (feedStdin) posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    if (feedStdin) posix_spawn_file_actions_adddup2(&actions, inputEnds[0], STDIN_FILENO);
+    const int childOutput = readOutput ? outputEnds[1] : STDERR_FILENO;
+    posix_spawn_file_actions_adddup2(&actions, childOutput, STDOUT_FILENO);
+    if (readOutput) posix_spawn_file_actions_adddup2(&actions, childOutput, STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -77,20 +89,25 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     const int spawned = posix_spawn(&process_->pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (feedStdin) ::close(pipeEnds[0]);
+    // The child's ends are the child's alone: ours must close for either side to see the other end.
+    for (int* end : {&inputEnds[0], &outputEnds[1]}) {
+        if (*end >= 0) ::close(std::exchange(*end, -1));
+    }
     if (spawned != 0) {
-        if (feedStdin) ::close(pipeEnds[1]);
+        closeAll();
         process_->pid = -1;
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
     }
-    if (feedStdin) {
-        input_ = ::fdopen(pipeEnds[1], "wb");
-        if (input_ == nullptr) {
-            ::close(pipeEnds[1]);
-            Kill();
-            Reap(process_->pid, process_->guard);
-            throw std::runtime_error("cannot write to " + program);
+    if (feedStdin && (input_ = ::fdopen(inputEnds[1], "wb")) != nullptr) inputEnds[1] = -1;
+    if (readOutput && (output_ = ::fdopen(outputEnds[0], "rb")) != nullptr) outputEnds[0] = -1;
+    if ((feedStdin && input_ == nullptr) || (readOutput && output_ == nullptr)) {
+        closeAll();
+        for (std::FILE* stream : {input_, output_}) {
+            if (stream != nullptr) std::fclose(stream);
         }
+        Kill();
+        Reap(process_->pid, process_->guard);
+        throw std::runtime_error("cannot connect to " + program);
     }
 }
 
@@ -98,6 +115,7 @@ ChildProcess::~ChildProcess() {
     Kill();  // first: closing the input flushes into a pipe the program may never read
     if (input_ != nullptr) std::fclose(input_);
     Reap(process_->pid, process_->guard);
+    if (output_ != nullptr) std::fclose(output_);
 }
 
 bool ChildProcess::Wait() {

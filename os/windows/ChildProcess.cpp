@@ -46,6 +46,28 @@ FileHandle InheritableCopy(DWORD standard) {
 
 HANDLE OrNone(const FileHandle& file) { return file.Valid() ? file.Get() : nullptr; }
 
+// A pipe whose child's end alone is inherited: only then does our end's close reach the child.
+bool MakePipe(FileHandle& reading, FileHandle& writing, bool childReads) {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return false;
+    reading = FileHandle(readEnd);
+    writing = FileHandle(writeEnd);
+    SetHandleInformation(childReads ? writeEnd : readEnd, HANDLE_FLAG_INHERIT, 0);
+    return true;
+}
+
+// Our end of a pipe as a C stream, which then owns it; nullptr when it cannot be one.
+std::FILE* OpenStream(FileHandle& end, int access, const char* mode) {
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(end.Get()), access | _O_BINARY);
+    if (descriptor < 0) return nullptr;
+    end.Release();  // the descriptor owns it now
+    std::FILE* const stream = _fdopen(descriptor, mode);
+    if (stream == nullptr) _close(descriptor);
+    return stream;
+}
+
 }  // namespace
 
 std::optional<std::string> FindProgram(const std::string& name) {
@@ -65,29 +87,24 @@ std::optional<std::string> FindProgram(const std::string& name) {
     return std::nullopt;
 }
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool feedStdin)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool feedStdin,
+                           bool readOutput)
     : process_(std::make_unique<Process>()) {
     FileHandle childInput;
     FileHandle ourInput;
-    if (feedStdin) {
-        SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-        HANDLE reading = nullptr;
-        HANDLE writing = nullptr;
-        if (!CreatePipe(&reading, &writing, &inheritable, 0)) {
-            throw std::runtime_error("cannot make a pipe to " + program + ": " + SystemMessage(GetLastError()));
-        }
-        childInput = FileHandle(reading);
-        ourInput = FileHandle(writing);
-        // Only the child's end is inherited: ours must close for it to see the end of its input.
-        SetHandleInformation(writing, HANDLE_FLAG_INHERIT, 0);
+    FileHandle childOutput;
+    FileHandle ourOutput;
+    if ((feedStdin && !MakePipe(childInput, ourInput, true)) ||
+        (readOutput && !MakePipe(ourOutput, childOutput, false))) {
+        throw std::runtime_error("cannot make a pipe to " + program + ": " + SystemMessage(GetLastError()));
     }
-    const FileHandle childError = InheritableCopy(STD_ERROR_HANDLE);
+    if (!readOutput) childOutput = InheritableCopy(STD_ERROR_HANDLE);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = OrNone(childInput);
-    startup.hStdOutput = OrNone(childError);
-    startup.hStdError = OrNone(childError);
+    startup.hStdOutput = OrNone(childOutput);
+    startup.hStdError = OrNone(childOutput);
 
     std::vector<std::wstring> wideArguments;
     for (const std::string& argument : arguments) wideArguments.push_back(Widen(argument));
@@ -101,17 +118,14 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     }
     CloseHandle(started.hThread);
     process_->process = FileHandle(started.hProcess);
-    if (feedStdin) {
-        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(ourInput.Get()), _O_WRONLY | _O_BINARY);
-        if (descriptor >= 0) {
-            ourInput.Release();  // the descriptor owns it now
-            input_ = _fdopen(descriptor, "wb");
-            if (input_ == nullptr) _close(descriptor);
-        }
-        if (input_ == nullptr) {
-            TerminateProcess(started.hProcess, 1);
-            throw std::runtime_error("cannot write to " + program);
-        }
+    // The child's ends are the child's alone: ours must close for either side to see the other end.
+    childInput.Reset();
+    childOutput.Reset();
+    if ((feedStdin && (input_ = OpenStream(ourInput, _O_WRONLY, "wb")) == nullptr) ||
+        (readOutput && (output_ = OpenStream(ourOutput, _O_RDONLY, "rb")) == nullptr)) {
+        if (input_ != nullptr) std::fclose(input_);
+        TerminateProcess(started.hProcess, 1);
+        throw std::runtime_error("cannot connect to " + program);
     }
 }
 
@@ -119,6 +133,7 @@ ChildProcess::~ChildProcess() {
     Kill();  // first: closing the input flushes into a pipe the program may never read
     if (input_ != nullptr) std::fclose(input_);
     if (process_->process.Valid()) WaitForSingleObject(process_->process.Get(), INFINITE);
+    if (output_ != nullptr) std::fclose(output_);
 }
 
 bool ChildProcess::Wait() {

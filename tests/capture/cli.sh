@@ -55,21 +55,27 @@ set +e
 set -e
 [ "$status" -eq 1 ] || fail "a capture that cannot start exits with $status, not 1"
 [ "$(cat keep.wav)" = keep1234 ] && [ -L link.y4m ] || fail "a failed capture changed the files it was to replace"
-[ -z "$(ls -A | grep '^\.')" ] || fail "a failed capture left: $(ls -A | grep '^\.')"
+leftovers() { ls -A | grep -e '^\.' -e '\.part$' || true; }
+[ -z "$(leftovers)" ] || fail "a failed capture left: $(leftovers)"
 "$capture" --frames 1 --wav keep.wav --y4m link.y4m --quiet
 [ "$(head -c 4 keep.wav)" = RIFF ] && [ ! -L link.y4m ] && [ "$(head -c 9 link.y4m)" = YUV4MPEG2 ] ||
   fail "a capture did not replace the files"
 [ "$(cat target.y4m)" = keep1234 ] || fail "a capture wrote through a link"
 
-# Two outputs that name one file are refused, by another name for it too.
-for second in keep.wav ./keep.wav link-to-keep.wav; do
-  ln -sf keep.wav link-to-keep.wav
+# Two outputs that name one file are refused, by another name for it too, before it exists as well.
+mkdir sub
+ln -sf keep.wav link-to-keep.wav
+for names in "keep.wav keep.wav" "keep.wav ./keep.wav" "keep.wav link-to-keep.wav" "new.wav ./new.wav" \
+             "new.wav sub/../new.wav" "new.wav $work/new.wav"; do
+  read -r first second <<<"$names"
   set +e
-  message="$("$capture" --wav keep.wav --y4m "$second" 2>&1)"; status=$?
+  message="$("$capture" --frames 1 --wav "$first" --y4m "$second" 2>&1)"; status=$?
   set -e
-  [ "$status" -eq 2 ] && grep -q -- "--wav and --y4m name the same file" <<<"$message" || fail "one file twice ($second): $message"
+  [ "$status" -eq 2 ] && grep -q -- "--wav and --y4m name the same file" <<<"$message" ||
+    fail "one file twice ($names): $message"
 done
-rm keep.wav target.y4m link.y4m link-to-keep.wav
+[ ! -e new.wav ] || fail "a refused capture wrote new.wav"
+rm -r keep.wav target.y4m link.y4m link-to-keep.wav sub
 
 # 130 frames: the band's first 29 frames and 30 ticks of music.
 for run in one two; do
@@ -116,14 +122,25 @@ for signal in INT HUP; do
   no_temp_files "SIG$signal"
 done
 
+# A capture that is killed cannot tidy up: what it wrote stays beside its output, in plain sight
+# and named after it, for the user to keep or delete.
+"$capture" --y4m big.y4m --quiet &
+pid=$!
+for _ in $(seq 100); do [ -z "$(ls big.y4m.*.part 2>/dev/null)" ] || break; sleep 0.1; done
+kill -KILL "$pid" 2>/dev/null || true
+wait "$pid" || true
+ls big.y4m.*.part >/dev/null 2>&1 || fail "the killed capture's part is not beside big.y4m: $(ls -A)"
+[ -z "$(ls -A | grep '^\.')" ] || fail "the killed capture left a hidden file: $(ls -A | grep '^\.')"
+rm big.y4m.*.part
+
 # A stand-in for ffmpeg, so these checks run where it is not installed: it says how it was called,
-# makes its output file at once and reads the video stream to its end.
+# writes its output file at once and reads the video stream to its end.
 mkdir fake-bin
 cat >fake-bin/ffmpeg <<'EOF'
 #!/bin/sh
 printf '%s\n' "$@" >>"$FAKE_FFMPEG_LOG"
 for argument; do last="$argument"; done
-: >"${last#file:}"
+echo written >"${last#file:}"
 for argument; do [ "$argument" != "-" ] || exec cat >/dev/null; done
 EOF
 chmod +x fake-bin/ffmpeg
@@ -143,7 +160,7 @@ PATH="$work/fake-bin:$PATH" "$capture" --frames 1 --mp4 swept.mp4 --quiet
 [ "$(ls -A "$TMPDIR")" = "velmora-capture-frames1" ] || fail "left after the sweep: $(ls -A "$TMPDIR")"
 [ "$(ls -A "$TMPDIR/velmora-capture-frames1" | tr '\n' ' ')" = "frame-000000.png music.wav " ] ||
   fail "the user's folder was touched: $(ls -A "$TMPDIR/velmora-capture-frames1")"
-rm -r "$TMPDIR/velmora-capture-frames1"
+rm -r "$TMPDIR/velmora-capture-frames1" killed.mp4.*.part
 
 # A path that begins with "-" (or holds a ":") reaches ffmpeg as a file name, never as an option.
 : >"$FAKE_FFMPEG_LOG"
@@ -152,6 +169,28 @@ PATH="$work/fake-bin:$PATH" "$capture" --frames 1 --mp4 -version --wav a:b.wav -
 paths="$(grep -e '\.mp4$' -e 'wav$' -e 'version' "$FAKE_FFMPEG_LOG")"
 [ -z "$(grep -v '^file:' <<<"$paths")" ] || fail "ffmpeg is given paths it may take for options: $paths"
 no_temp_files "the stand-in ffmpeg"
+
+# An ffmpeg that ends at once, failing or not, or that says it succeeded and wrote nothing: the
+# capture fails with the reason, the MP4 it was to replace stays, and nothing is left behind.
+mkdir broken-bin
+printf 'old' >kept.mp4
+while IFS='|' read -r reason broken; do
+  printf '#!/bin/sh\n%s\n' "$broken" >broken-bin/ffmpeg
+  chmod +x broken-bin/ffmpeg
+  set +e
+  PATH="$work/broken-bin:$PATH" "$capture" --frames 30 --mp4 kept.mp4 --quiet 2>err.txt; status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "$broken: the capture exits with $status, not 1"
+  grep -qF "velmora-capture: $reason" err.txt || fail "$broken: the capture does not say why: $(cat err.txt)"
+  [ "$(cat kept.mp4)" = old ] && [ -z "$(leftovers)" ] ||
+    fail "$broken: kept.mp4 is replaced or a part is left: $(ls -A)"
+  no_temp_files "$broken"
+done <<'EOF'
+ffmpeg ended before it had the whole video: Unknown encoder 'libx264'|echo "Unknown encoder 'libx264'" >&2; exit 1
+ffmpeg ended before it had the whole video, without a message|exit 0
+ffmpeg wrote nothing to kept.mp4|for a; do [ "$a" != - ] || exec cat >/dev/null; done
+EOF
+rm kept.mp4
 
 # An ffmpeg that never reads, or reads and never exits: a signal still ends the capture within a
 # few seconds, ends ffmpeg with all it started, and removes the work folder.

@@ -1,5 +1,6 @@
 #include "CaptureOptions.h"
 
+#include "os/SameEntry.h"
 #include "os/Utf8Path.h"
 
 #include <charconv>
@@ -60,17 +61,15 @@ std::vector<std::int32_t> ParseTickList(std::string_view text, const ParseTick& 
 namespace {
 
 // True when both names lead to one file that is, or will be, a regular file: two outputs would
-// write one corrupt file there. A device (--wav /dev/null --y4m /dev/null) takes both.
+// write one corrupt file there, or the one committed last would replace the other. A device
+// (--wav /dev/null --y4m /dev/null) takes both.
 bool OneFile(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path pathA = Utf8Path(a);
-    const fs::path pathB = Utf8Path(b);
     const fs::file_status status = fs::status(pathA, error);
     if (fs::exists(status) && !fs::is_regular_file(status)) return false;
-    const fs::path first = fs::weakly_canonical(pathA, error);
-    const fs::path second = fs::weakly_canonical(pathB, error);
-    return first == second || fs::equivalent(pathA, pathB, error);
+    return SameEntry(a, b) || fs::equivalent(pathA, Utf8Path(b), error);
 }
 
 void RefuseOneFileTwice(const CaptureOptions& options) {

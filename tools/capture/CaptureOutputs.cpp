@@ -1,14 +1,27 @@
 #include "CaptureOutputs.h"
 
 #include "MusicSettings.h"
+#include "os/Utf8Path.h"
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
 constexpr const char* VideoFile = "video.mp4";
 constexpr const char* MusicFile = "music.wav";
+
+// An ffmpeg that says it succeeded may still have written nothing; that must not replace a file.
+void RefuseNothingWritten(const std::string& writtenPath, const std::string& outputPath) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path written = Utf8Path(writtenPath);
+    const fs::file_status status = fs::status(written, error);
+    if (!fs::exists(status) || (fs::is_regular_file(status) && fs::file_size(written, error) == 0)) {
+        throw std::runtime_error("ffmpeg wrote nothing to " + outputPath);
+    }
+}
 }  // namespace
 
 CaptureOutputs::CaptureOutputs(const CaptureOptions& options) : options_(options) {
@@ -49,9 +62,8 @@ void CaptureOutputs::Frame(std::int32_t tick, const FrameView& frame) {
         try {
             encoderVideo_->WriteFrame(frame);
         } catch (const std::runtime_error&) {
-            // An ffmpeg that took no more and was ended breaks the write off: the reason, not the errno.
-            encoder_->ThrowIfEnded();
-            throw;
+            // An ffmpeg that took no more breaks the write off: its reason, not the errno.
+            encoder_->ThrowEndedEarly();
         }
     }
 }
@@ -77,6 +89,7 @@ void CaptureOutputs::Finish(const CaptureSummary& summary) {
                                        static_cast<long>(summary.MusicStartDelay), mp4_->WritingPath()),
                           false);
         mux.Wait();
+        RefuseNothingWritten(mp4_->WritingPath(), options_.Mp4Path);
         mp4_->Commit();
     }
 }

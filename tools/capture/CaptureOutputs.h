@@ -30,6 +30,9 @@ public:
 
 private:
     CaptureOptions options_;
+    // Before everything that writes into it, so that it goes last: Windows keeps a folder whose
+    // files are still open (the music, ffmpeg's video), and the next run would not remove it.
+    std::unique_ptr<TempDir> mp4Work_;
     std::unique_ptr<PngFrames> png_;
     std::unique_ptr<OutputFile> y4mOut_;  // none for standard output
     std::FILE* y4mFile_ = nullptr;
@@ -39,7 +42,6 @@ private:
 
     std::string ffmpeg_;
     std::unique_ptr<OutputFile> mp4_;
-    std::unique_ptr<TempDir> mp4Work_;
     std::unique_ptr<FfmpegProcess> encoder_;
     std::unique_ptr<Y4mWriter> encoderVideo_;
 };

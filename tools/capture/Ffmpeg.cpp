@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 std::optional<std::string> FindFfmpeg() { return FindProgram("ffmpeg"); }
 
@@ -54,7 +55,8 @@ FfmpegProcess::FfmpegProcess(const std::string& program, const std::vector<std::
     Interrupts& state = State();
     const std::lock_guard lock(state.guard);
     if (state.ended) throw std::runtime_error("interrupted: ffmpeg is not started again");
-    process_ = std::make_unique<ChildProcess>(program, arguments, feedStdin);
+    process_ = std::make_unique<ChildProcess>(program, arguments, feedStdin, true);
+    relay_ = std::thread([this] { Relay(); });
     state.running = process_.get();
 }
 
@@ -63,18 +65,45 @@ FfmpegProcess::~FfmpegProcess() {
         const std::lock_guard lock(State().guard);
         if (State().running == process_.get()) State().running = nullptr;
     }
+    process_->Kill();  // the relay ends with ffmpeg's output
+    if (relay_.joinable()) relay_.join();
     process_.reset();
 }
 
-void FfmpegProcess::Wait() {
+void FfmpegProcess::Relay() {
+    std::string line;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, process_->Output()) != nullptr) {
+        std::fputs(chunk, stderr);
+        for (const char* c = chunk; *c != '\0'; ++c) {
+            if (*c != '\n' && *c != '\r') {
+                line += *c;
+            } else if (!line.empty()) {
+                lastLine_ = std::exchange(line, {});
+            }
+        }
+    }
+    if (!line.empty()) lastLine_ = line;
+}
+
+bool FfmpegProcess::Finish() {
     const bool succeeded = process_->Wait();
     {
         const std::lock_guard lock(State().guard);
         State().running = nullptr;
     }
-    if (succeeded) return;
+    if (relay_.joinable()) relay_.join();
+    return succeeded;
+}
+
+std::string FfmpegProcess::Reason(const std::string& what) const {
+    return lastLine_.empty() ? what + ", without a message" : what + ": " + lastLine_;
+}
+
+void FfmpegProcess::Wait() {
+    if (Finish()) return;
     ThrowIfEnded();
-    throw std::runtime_error("ffmpeg failed (see its messages above)");
+    throw std::runtime_error(Reason("ffmpeg failed"));
 }
 
 void FfmpegProcess::ThrowIfEnded() const {
@@ -83,6 +112,12 @@ void FfmpegProcess::ThrowIfEnded() const {
         throw std::runtime_error("ffmpeg had not finished " + std::to_string(Grace.count()) +
                                  " s after the interrupt and was ended");
     }
+}
+
+void FfmpegProcess::ThrowEndedEarly() {
+    Finish();
+    ThrowIfEnded();
+    throw std::runtime_error(Reason("ffmpeg ended before it had the whole video"));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The path of the ffmpeg program found on PATH, if any.
@@ -20,7 +21,8 @@ void InterruptFfmpeg();
 class FfmpegProcess {
 public:
     // Starts ffmpeg with these arguments (after the program name); with feedStdin, its
-    // standard input is a pipe given by Input().
+    // standard input is a pipe given by Input(). What it says is passed on to our standard error,
+    // its last line kept for the reason of a failure.
     // Raises std::runtime_error when it cannot start, or when InterruptFfmpeg has ended ffmpeg.
     FfmpegProcess(const std::string& program, const std::vector<std::string>& arguments, bool feedStdin);
     // Ends a process that was not waited for.
@@ -32,12 +34,23 @@ public:
     // Raises std::runtime_error with the reason when InterruptFfmpeg has ended ffmpeg: a write to
     // Input() that failed then failed for that, whatever its errno says.
     void ThrowIfEnded() const;
+    // For a write to Input() that failed, as it does once ffmpeg has stopped reading: waits for
+    // its end and raises std::runtime_error with that, or with what ThrowIfEnded says.
+    [[noreturn]] void ThrowEndedEarly();
     // Closes the input and waits; raises std::runtime_error unless ffmpeg succeeded (one ended
     // by InterruptFfmpeg did not).
     void Wait();
 
 private:
+    // Closes the input, waits for the end and for the last of what ffmpeg said: true for status 0.
+    bool Finish();
+    void Relay();
+    // what, then ffmpeg's last line.
+    std::string Reason(const std::string& what) const;
+
     std::unique_ptr<ChildProcess> process_;
+    std::thread relay_;
+    std::string lastLine_;  // read only once relay_ has ended
 };
 
 // Arguments that encode a YUV4MPEG2 stream on standard input into a video-only MP4.
