@@ -1,5 +1,5 @@
 #include "WindowsTestSupport.h"
-#include "os/windows/SystemError.h"
+#include "SystemError.h"
 
 #include <iostream>
 #include <stdexcept>
