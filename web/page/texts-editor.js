@@ -51,7 +51,7 @@ class TextsEditor {
     });
   }
 
-  async loaded(module) {
+  loaded(module) {
     this.module = module;
     module.FS.mkdir('/preview');
     this.fieldset.disabled = false;
@@ -142,18 +142,18 @@ class TextsEditor {
     return Object.fromEntries(Object.entries(this.fields).map(([name, field]) => [name, field.value]));
   }
 
-  // Beside each field: the characters counted, and in words the ones the font lacks.
+  // Beside each field of the screen: the characters counted, and in words the ones the font
+  // lacks (the note is never drawn).
   note() {
-    for (const [name, field] of Object.entries(this.fields)) {
-      const count = document.querySelector(`#${field.id}-count`);
+    for (const field of [this.fields.row1, this.fields.row2, this.fields.head]) {
       const used = OwnTexts.characters(field.value).length;
-      if (count) count.textContent = field.maxLength > 0 ? `${used} of ${field.maxLength}` : `${used} characters`;
-      const lacking = this.module && name !== 'note' ? OwnTexts.lacking(this.module, field.value) : [];
+      document.querySelector(`#${field.id}-count`).textContent =
+        field.maxLength > 0 ? `${used} of ${field.maxLength}` : `${used} characters`;
+      const lacking = this.module ? OwnTexts.lacking(this.module, field.value) : [];
       const words = document.querySelector(`#${field.id}-lacking`);
       words.textContent = lacking.length === 0 ? ''
         : `Not in the font, so left out: ${lacking.map((character) => `\u201c${character}\u201d`).join(' ')}`;
       words.hidden = lacking.length === 0;
-      field.setAttribute('aria-invalid', lacking.length > 0 ? 'true' : 'false');
     }
   }
 
