@@ -22,12 +22,13 @@ const OwnTexts = (() => {
   const characters = (text) => [...text];
 
   // The fields of the file's lines as the intro reads them: the title by its positions, as the
-  // intro lays it out (its 40th and 80th are never drawn).
+  // intro lays it out (its 40th and 80th are never drawn). The first row's trailing spaces are
+  // the padding linesOf puts back.
   function fieldsOf(lines) {
     const title = characters(lines[1] + lines[2]);
     return {
       note: lines[0],
-      row1: title.slice(0, RowCharacters).join(''),
+      row1: title.slice(0, RowCharacters).join('').replace(/ +$/, ''),
       row2: title.slice(TitleLineCharacters, TitleLineCharacters + RowCharacters).join(''),
       head: lines[3],
     };
