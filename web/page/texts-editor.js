@@ -108,6 +108,7 @@ class TextsEditor {
     // A pasted line break or control character would end or break the file's line.
     const clean = field.value.replace(/[\u0000-\u001f\u007f-\u009f]+/g, (found) => (/[\r\n]/.test(found) ? ' ' : ''));
     if (clean !== field.value) field.value = clean;
+    ++this.choice; // what is typed wins over a file still being read
     this.changedAt ??= event.timeStamp;
     const fields = this.values();
     const empty = Object.values(fields).every((value) => value === '');
