@@ -113,10 +113,12 @@ bench: build-tests
 	bench/count-instructions $(BUILD)/bench/velmora-count
 
 # The page's stepped frame in Chromium beside the native busiest frame step; then the page on a
-# slow device: ready time, the music start's frame gap and its CPU against a minimal page.
+# slow device: ready time, the music start's frame gap and its CPU against a minimal page, and
+# the editor's keystroke to preview frame.
 bench-web: build-tests web
 	VELMORA_SITE=build-web/site VELMORA_BENCH=$(BUILD)/bench/velmora-bench node bench/page/frame.mjs
 	VELMORA_SITE=build-web/site node bench/page/device.mjs
+	VELMORA_SITE=build-web/site node bench/page/preview.mjs
 
 # The intro's CPU under Wine beside present.exe, a minimal SDL program showing a 320x240 picture
 # at the same rate (every process of the Wine prefix counted; the goal is at most 1.1 times).

@@ -88,7 +88,7 @@ void TfrmMain::FormDestroy(TObject* /*Sender*/) {
 }
 
 void TfrmMain::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key, TShiftState /*Shift*/) {
-    if (TickCount <= 300) return;
+    if (TickCount <= KeysCountAfterTick) return;
     if (Key == VK_ESCAPE) Quitting = 1;
     if (Key == VK_SPACE) ShowFps ^= 1;
 }

@@ -11,6 +11,7 @@
 #include "platform/ImageList.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -52,6 +53,11 @@ public:
     void dxTimerTimer(TObject* Sender, int LagCount);
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
+
+    // Keys count only after this tick: the start is not cut short by a key held from before.
+    static constexpr std::int32_t KeysCountAfterTick = 300;
+    // The lines of the text file the intro reads: a note, the title's two lines, the scroll head.
+    static constexpr std::size_t TextFileLines = 4;
 
     // Intro state. One form lives per run, so its fields are the intro's state for the run.
     std::int32_t TickCount = 0;

@@ -6,9 +6,12 @@
 #include "headless/HeadlessIntro.h"
 #include "MusicPlayer.h"
 #include "MusicSettings.h"
+#include "PagePreview.h"
+#include "effects/Glyphs.h"
 #include "platform/AnimationFrameLoop.h"
 #include "platform/Application.h"
 #include "platform/CanvasScreen.h"
+#include "platform/TextFile.h"
 
 #include <emscripten.h>
 
@@ -31,6 +34,8 @@ CanvasScreen screen;
 AnimationFramePacer livePace;
 FakeClock steppedClock;
 std::unique_ptr<Intro> intro;
+PagePreview preview;
+std::string readTexts;  // the lines velmora_read_texts read last
 
 // 1 while the intro runs; 0 once it has closed, which ends it (the music stops).
 int EndIfClosed() {
@@ -114,5 +119,33 @@ EMSCRIPTEN_KEEPALIVE int velmora_tick_count() { return intro ? intro->frmMain->T
 
 // The last frame handed to the canvas in this run, 320x240 RGBA; nullptr before the first.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* velmora_frame() { return screen.Rgba().empty() ? nullptr : screen.Rgba().data(); }
+
+// The intro's own numbers, so that the page never copies them: keys count only after this tick,
+// and no more than this many bytes of a text file are read.
+EMSCRIPTEN_KEEPALIVE int velmora_keys_count_after_tick() { return TfrmMain::KeysCountAfterTick; }
+EMSCRIPTEN_KEEPALIVE int velmora_max_text_bytes() { return static_cast<int>(MaxTextBytes); }
+
+// 1 when the intro's font draws the Windows-1252 character byte; the intro leaves out any other.
+EMSCRIPTEN_KEEPALIVE int velmora_font_has(int byte) { return GlyphEntry(static_cast<char>(byte)) >= 0 ? 1 : 0; }
+
+// The text file at path as the intro reads it: its lines in Windows-1252, each ended by a line
+// feed (velmora_read_texts_length bytes; a line may hold a NUL). nullptr when it cannot be read.
+EMSCRIPTEN_KEEPALIVE const char* velmora_read_texts(const char* path) {
+    readTexts.clear();
+    try {
+        for (const std::string& line : ReadTextLines(path, TfrmMain::TextFileLines)) readTexts += line + '\n';
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return readTexts.data();
+}
+EMSCRIPTEN_KEEPALIVE int velmora_read_texts_length() { return static_cast<int>(readTexts.size()); }
+
+// The editor's preview (PagePreview): a fresh one from the texts in its folder, its next frame,
+// its end. Each returns the frame, 320x240 RGBA.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* velmora_preview_restart() { return preview.Restart(); }
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* velmora_preview_step() { return preview.Step(); }
+EMSCRIPTEN_KEEPALIVE void velmora_preview_end() { preview.End(); }
+EMSCRIPTEN_KEEPALIVE int velmora_preview_tick() { return PagePreview::ShownTick; }
 
 }  // extern "C"

@@ -16,9 +16,6 @@ constexpr std::string_view Credits =
     "             Credits: code by *tessaron.velmora*, original intro on psx by *jekko.velmora*, "
     "graphics by *gravilune*, tune by *vantrel.quorvane*";
 
-// Line 1 of the file is ignored, lines 2 and 3 make the title, line 4 is the head.
-constexpr std::size_t ScrollFileLines = 4;
-
 constexpr std::array<std::int32_t, 25> BounceTable = {1, 2, 4, 5, 6, 7, 8, 8, 9, 10, 10, 10, 10,
                                                       10, 10, 9, 8, 8, 7, 6, 5, 4, 2, 1, 0};
 constexpr std::int32_t BaseRow = 161;
@@ -30,7 +27,7 @@ constexpr int WindowSize = 42;
 std::string TfrmMain::LoadScrollText(const std::string& fileName) {
     std::string head(BuiltInHead);
     if (FileExists(fileName)) {
-        std::vector<std::string> lines = ReadTextLines(fileName, ScrollFileLines);
+        std::vector<std::string> lines = ReadTextLines(fileName, TextFileLines);
         TitleText = lines[1] + lines[2];
         head = std::move(lines[3]);
     }

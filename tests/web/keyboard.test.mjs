@@ -29,7 +29,9 @@ test('keys that move about the page or only modify never start the intro', async
 
   await page.evaluate(focusBody);
   await page.keyboard.press('Tab');
-  assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON', 'Tab moved the focus');
+  // To the panel's next control, which the earlier Tab left off at.
+  assert.ok(await page.evaluate(() => document.activeElement.matches('#start button, #start summary, #start input')),
+    'Tab moved the focus');
   await page.close();
 });
 

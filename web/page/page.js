@@ -21,9 +21,7 @@
   const FrameWidth = 320;
   const FrameHeight = 240;
   const VirtualKeys = { Escape: 27, ' ': 32 };
-  const KeysCountAfterTick = 300;
   const ControlsShownMs = 3000;
-  const MaxTextBytes = 1024 * 1024;
 
   const $ = (selector) => document.querySelector(selector);
   const stage = $('#stage');
@@ -36,8 +34,9 @@
 
   let module = null;
   let running = false; // a live run is on: the page drives the loop
-  let texts = null; // the chosen text file's bytes
-  let textsChoice = 0; // counts the choices: a file still being read when another comes is dropped
+  let loaded; // resolves to the module once it has loaded
+  const whenLoaded = new Promise((resolve) => { loaded = resolve; });
+  const editor = new TextsEditor(whenLoaded, () => document.body.dataset.state === 'ready');
   let image = null; // the intro's RGBA frame in its own memory, as the canvas takes it
   let repaint = true; // the canvas lacks the frame's unchanged rows: put the whole frame next
   let controlsShown = 0; // the timer that fades the close control again
@@ -101,7 +100,8 @@
     $('#closed').hidden = true;
     warmUp();
     await audio.prepare();
-    writeTexts();
+    // The intro reads velmora.dll from its working directory, as the desktop program does.
+    editor.write('/velmora.dll');
     clearScreen();
     tickTimes.length = 0;
     setState('running');
@@ -136,36 +136,6 @@
     $('#again').focus();
   }
 
-  // The intro reads velmora.dll from its working directory, as the desktop program does.
-  function writeTexts() {
-    if (texts) module.FS.writeFile('/velmora.dll', texts);
-    else if (module.FS.analyzePath('/velmora.dll').exists) module.FS.unlink('/velmora.dll');
-  }
-
-  // Only the first MiB, as the program looks at no more of its file: a huge file costs nothing.
-  // One that cannot be read is said on the page, and the built-in texts stay.
-  // The last choice wins, though an earlier, larger file may finish reading after it.
-  async function chooseTexts(file) {
-    if (!file) return;
-    const choice = ++textsChoice;
-    texts = null;
-    $('#texts-chosen').hidden = true;
-    $('#texts-error').hidden = true;
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.slice(0, MaxTextBytes).arrayBuffer());
-    } catch (error) {
-      if (choice !== textsChoice) return;
-      $('#texts-error').textContent = `${file.name} cannot be read (${error.message}); the built-in texts are used.`;
-      $('#texts-error').hidden = false;
-      return;
-    }
-    if (choice !== textsChoice) return;
-    texts = bytes;
-    $('#texts-chosen span').textContent = `Texts from ${file.name}.`;
-    $('#texts-chosen').hidden = false;
-  }
-
   function ready() {
     setState('ready');
     $('#play').disabled = false;
@@ -177,14 +147,6 @@
   $('#play').addEventListener('click', () => start());
   $('#again').addEventListener('click', () => start());
   $('#error-ok').addEventListener('click', () => { $('#error').hidden = true; });
-  $('#texts-file').addEventListener('change', (event) => chooseTexts(event.target.files[0]));
-  $('#texts-clear').addEventListener('click', () => {
-    ++textsChoice;
-    texts = null;
-    $('#texts-error').hidden = true;
-    $('#texts-file').value = '';
-    $('#texts-chosen').hidden = true;
-  });
   // Only where the page itself can go full screen (not on an iPhone, whose browsers have no
   // full screen but a video's).
   $('#fullscreen').hidden = !document.fullscreenEnabled;
@@ -196,7 +158,7 @@
   // Touch has the keys' rules: a tap on the picture is Space, the close control is Escape. The
   // control shows only once the keys count, after a touch or a move, and fades again.
   function showControls() {
-    if (!running || module._velmora_tick_count() <= KeysCountAfterTick) return;
+    if (!running || module._velmora_tick_count() <= module._velmora_keys_count_after_tick()) return;
     document.body.classList.add('controls');
     clearTimeout(controlsShown);
     controlsShown = setTimeout(() => document.body.classList.remove('controls'), ControlsShownMs);
@@ -219,12 +181,14 @@
   document.addEventListener('drop', (event) => {
     event.preventDefault();
     document.body.classList.remove('dragging');
-    if (!running) chooseTexts(event.dataTransfer.files[0]);
+    if (!running) editor.choose(event.dataTransfer.files[0]);
   });
 
   document.addEventListener('pointerdown', () => audio.resume());
   document.addEventListener('keydown', (event) => {
     audio.resume();
+    // A key typed in a field is the field's: it never starts, steers or ends the intro.
+    if (event.target.closest?.('input, textarea, select, [contenteditable]')) return;
     if (running) {
       // Every key-down counts, repeats of a held key too, as on the desktop.
       module._velmora_key(VirtualKeys[event.key] ?? event.keyCode);
@@ -234,7 +198,7 @@
     // A printable key starts the intro, as "press a key" means; Tab, the arrows and the modifiers
     // keep their work of moving about the page. Another control keeps its own keys; Enter on Play
     // is Play's own click.
-    const control = event.target.closest?.('button, input');
+    const control = event.target.closest?.('button, summary');
     if (control && control !== $('#play')) return;
     const printable = [...event.key].length === 1 && !event.ctrlKey && !event.altKey && !event.metaKey;
     if (document.body.dataset.state === 'ready' && printable) {
@@ -256,7 +220,7 @@
   clearScreen();
 
   // For the browser tests and the curious: the page's own parts.
-  window.velmora = { start, audio, wake, tickTimes, noise, get module() { return module; } };
+  window.velmora = { start, audio, wake, editor, tickTimes, noise, get module() { return module; } };
 
   // Offline: the worker keeps this build's files (service-worker.js). Registered once the page has
   // loaded, so that its downloads do not hold up the intro's; where it cannot be (a page opened
@@ -272,6 +236,8 @@
 
   createVelmora({ page: hooks }).then((instance) => {
     module = instance;
+    loaded(module);
+    editor.loaded(module);
     ready();
     setTimeout(warmUp);
   }, async (error) => {

@@ -43,6 +43,7 @@ export async function launchWebKit(noise) {
       return { uploadFile: (path) => element.sendKeys(path) };
     },
     keyboard: { press: (key) => driver.actions().sendKeys(Keys[key] ?? key).perform() },
+    type: async (selector, text) => (await driver.findElement(By.css(selector))).sendKeys(text),
     async waitForFunction(fn, { timeout = 30_000 } = {}) {
       for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(100)) {
         if (await evaluate(fn)) return;
