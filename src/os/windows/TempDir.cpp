@@ -129,10 +129,19 @@ void DeleteThrough(FileHandle& file) {
 }
 
 // Removes exactly these names (DeleteFileW never removes a folder and takes a link itself, not what
-// it leads to), the marker, and the folder when that leaves it empty.
+// it leads to), then the marker and the folder. A file that stays (a library still loaded) keeps
+// the marker too, so a later start takes the folder for a dead run's and tries again; without
+// it, no start would ever touch the folder.
 void RemoveOurs(const std::wstring& path, const std::vector<std::string>& fileNames, FileHandle& marker,
                 FileHandle& directory) {
-    for (const std::string& file : fileNames) DeleteFileW((path + Widen(file)).c_str());
+    bool emptied = true;
+    for (const std::string& file : fileNames) {
+        if (!DeleteFileW((path + Widen(file)).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) emptied = false;
+    }
+    if (!emptied) {
+        directory.Reset();  // the marker stays, and goes unheld when its holder closes it
+        return;
+    }
     DeleteThrough(marker);
     DeleteThrough(directory);
 }
