@@ -14,6 +14,7 @@ set(VELMORA_PLATFORM_SOURCES
   platform/ImageList.cpp
   platform/TurnedPicture.cpp
   platform/TextFile.cpp
+  platform/Utf16.cpp
   platform/Windows1252.cpp)
 set(VELMORA_INTRO_SOURCES
   MainUnit.cpp

@@ -64,6 +64,7 @@ bool TBassMOD::PlayModule(std::span<const std::uint8_t> block) {
         UnbindMusicLibrary();
         return false;
     }
+    bound_ = true;
     bool outputOpen = false;
     if (BASSMOD_GetVersion() != 0x70000) {
         BASSMOD_Free();
@@ -130,11 +131,15 @@ void TBassMOD::StopModule() {
     if (FActive) {
         BASSMOD_MusicFree();
         BASSMOD_Free();
-        UnbindMusicLibrary();
-        FActive = false;  // a second stop must not reach the released library
+        FActive = false;
     }
-    // Whatever happened before, nothing of this run stays in the temp directory. A library still
-    // bound after a failed start keeps running from its mapping.
+    // Ours: released after a failed start too (no sound output, a tune refused), and before the
+    // files go: Windows deletes no library file while it is loaded.
+    if (bound_) {
+        UnbindMusicLibrary();
+        bound_ = false;  // a second stop must not reach the released library
+    }
+    // Whatever happened before, nothing of this run stays in the temp directory.
     DeleteTempFiles();
     if (privateDir_) privateDir_->Remove();
 }

@@ -29,8 +29,8 @@ public:
     // Writes both files, binds the library, starts the tune; true when playback started.
     // Raises Exception when a temp file cannot be written; nothing is bound then.
     bool PlayModule(std::span<const std::uint8_t> block);
-    // Stops the tune and releases the library when playback started; removes the temp files and
-    // the private directory in every case.
+    // Stops the tune when playback started and releases the library when it was bound; removes
+    // the temp files and the private directory in every case.
     void StopModule();
     void DeleteTempFiles();
     // Writes block as the file fileName of the private directory, through the directory's handle.
@@ -58,4 +58,5 @@ private:
     std::span<const std::uint8_t> libraryImage_;
     std::unique_ptr<TempDir> privateDir_;
     std::optional<Exception> privateDirError_;  // why there is no private directory
+    bool bound_ = false;                        // this player bound the library, which stays until the stop
 };

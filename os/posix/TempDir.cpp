@@ -62,11 +62,16 @@ void RemoveDirectoryIfSame(int parent, const std::string& name, const struct sta
     if (now.st_dev == known.st_dev && now.st_ino == known.st_ino) unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
-// Removes exactly these names and the marker (never a subdirectory), then the directory when
-// that leaves it empty.
+// Removes exactly these names (never a subdirectory), then the marker and the directory. A file
+// that stays keeps the marker too, so a later start takes the directory for a dead run's and
+// tries again; without it, no start would ever touch the directory.
 void RemoveOurs(int parent, const std::string& name, int dir, const std::vector<std::string>& fileNames,
                 const struct stat& known) {
-    for (const std::string& file : fileNames) unlinkat(dir, file.c_str(), 0);
+    bool emptied = true;
+    for (const std::string& file : fileNames) {
+        if (unlinkat(dir, file.c_str(), 0) != 0 && errno != ENOENT) emptied = false;
+    }
+    if (!emptied) return;
     unlinkat(dir, TempDir::MarkerName, 0);
     RemoveDirectoryIfSame(parent, name, known);
 }

@@ -129,10 +129,19 @@ void DeleteThrough(FileHandle& file) {
 }
 
 // Removes exactly these names (DeleteFileW never removes a folder and takes a link itself, not what
-// it leads to), the marker, and the folder when that leaves it empty.
+// it leads to), then the marker and the folder. A file that stays (a library still loaded) keeps
+// the marker too, so a later start takes the folder for a dead run's and tries again; without
+// it, no start would ever touch the folder.
 void RemoveOurs(const std::wstring& path, const std::vector<std::string>& fileNames, FileHandle& marker,
                 FileHandle& directory) {
-    for (const std::string& file : fileNames) DeleteFileW((path + Widen(file)).c_str());
+    bool emptied = true;
+    for (const std::string& file : fileNames) {
+        if (!DeleteFileW((path + Widen(file)).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) emptied = false;
+    }
+    if (!emptied) {
+        directory.Reset();  // the marker stays, and goes unheld when its holder closes it
+        return;
+    }
     DeleteThrough(marker);
     DeleteThrough(directory);
 }
@@ -195,14 +204,50 @@ void KeepForExit(TempDir* dir) {
     if (registered) Living().push_back(dir);
 }
 
+// The system's temp folder, ending in a backslash; nothing, and why in error, where it gives none.
+std::optional<std::wstring> SystemTempFolder(DWORD& error) {
+    wchar_t path[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, path);
+    if (length != 0 && length <= MAX_PATH) return std::wstring(path, length);
+    error = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+    return std::nullopt;
+}
+
+// The variable the temp folder comes from, with its value as given ("TMP=NUL"): the first of
+// those GetTempPathW looks at that is set. Empty when none is.
+std::string TempVariableAsGiven() {
+    for (const wchar_t* name : {L"TMP", L"TEMP", L"USERPROFILE"}) {
+        std::wstring value(GetEnvironmentVariableW(name, nullptr, 0), L'\0');
+        if (value.size() <= 1) continue;
+        value.resize(GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
+        return Narrow(std::wstring(name) + L'=' + value);
+    }
+    return {};
+}
+
+// A base as a message shows it: the system's temp folder with the variable it comes from, as the
+// user wrote it, for a value such as NUL that Windows turns into a path nobody recognises.
+std::string ShownBase(const std::wstring& base) {
+    DWORD error = 0;
+    const std::string variable = TempVariableAsGiven();
+    return base == SystemTempFolder(error) && !variable.empty() ? Narrow(base) + " from " + variable : Narrow(base);
+}
+
 }  // namespace
 
 const char* TempDir::PathVariable() { return "TMP"; }
 
 std::string TempDir::SystemTempPath() {
-    wchar_t path[MAX_PATH + 1];
-    const DWORD length = GetTempPathW(MAX_PATH + 1, path);
-    return length != 0 && length <= MAX_PATH ? Narrow(std::wstring_view(path, length)) : std::string("C:\\Windows\\Temp\\");
+    DWORD error = 0;
+    const auto folder = SystemTempFolder(error);
+    // Ours: Windows takes no temp folder longer than MAX_PATH; that is said, rather than another
+    // folder taken in its place.
+    const std::string variable = TempVariableAsGiven();
+    if (!folder) {
+        throw Exception("cannot create a private directory in " + (variable.empty() ? "the temp folder" : variable),
+                        SystemMessage(error));
+    }
+    return Narrow(*folder);
 }
 
 TempDir::TempDir(const std::string& prefix, std::vector<std::string> fileNames, const std::string& base)
@@ -210,7 +255,7 @@ TempDir::TempDir(const std::string& prefix, std::vector<std::string> fileNames, 
     std::wstring wideBase = Widen(base);
     if (!wideBase.empty() && wideBase.back() != L'\\' && wideBase.back() != L'/') wideBase += L'\\';
     const auto fail = [&](DWORD error) {
-        throw Exception("cannot create a private directory in " + Narrow(wideBase), SystemMessage(error));
+        throw Exception("cannot create a private directory in " + ShownBase(wideBase), SystemMessage(error));
     };
     const std::wstring user = UserSid();
     PrivateSecurity security(user);

@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include "os/Exception.h"
+#include "Utf16.h"
 #include "Windows1252.h"
 
 #include <algorithm>
@@ -98,13 +99,15 @@ bool HasHighByte(std::string_view line) {
     return std::any_of(line.begin(), line.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
 }
 
-// Ours: a UTF-8 file becomes Windows-1252: one with a byte-order mark always, one without when it
-// is UTF-8 by Utf8Source::Unmarked's rule. Any other file stays as it is: Windows-1252.
-void DecodeUtf8(std::vector<std::string>& lines, std::optional<std::size_t> cutLine) {
-    const bool marked = !lines.empty() && lines.front().starts_with(ByteOrderMark);
+// Ours: a UTF-8 file becomes Windows-1252: one with a byte-order mark (or decoded from UTF-16,
+// which only a mark tells) always, one without when it is UTF-8 by Utf8Source::Unmarked's rule.
+// Any other file stays as it is: Windows-1252.
+void DecodeUtf8(std::vector<std::string>& lines, std::optional<std::size_t> cutLine, bool fromUtf16) {
+    const bool markedUtf8 = !lines.empty() && lines.front().starts_with(ByteOrderMark);
+    const bool marked = markedUtf8 || fromUtf16;
     const Utf8Source source = marked ? Utf8Source::Marked : Utf8Source::Unmarked;
     std::vector<std::string_view> text(lines.begin(), lines.end());
-    if (marked) text.front().remove_prefix(ByteOrderMark.size());
+    if (markedUtf8) text.front().remove_prefix(ByteOrderMark.size());
     if (cutLine) text[*cutLine] = WithoutCutCharacter(text[*cutLine]);
     // Unmarked ASCII reads the same either way; a high byte at the very end of what is looked at
     // is then a Windows-1252 character, not the start of a UTF-8 one cut in half.
@@ -131,17 +134,26 @@ std::vector<std::string> ReadTextLines(const std::string& path, std::size_t coun
         throw Exception(Describe(opened ? "Cannot read file" : "Cannot open file", path, file.Reason()));
     }
     LineSplitter splitter(count);
+    // Ours: Windows' "Unicode" text (Notepad, PowerShell 5.1's ">") is UTF-16 behind a byte-order
+    // mark; it is read as the UTF-8 it stands for, under the same limits and line ends.
+    std::optional<Utf16Decoder> utf16;
     std::string chunk(64 * 1024, '\0');
     std::size_t total = 0;
-    while (total < MaxTextBytes) {
+    bool more = true;
+    while (more && total < MaxTextBytes) {
         const auto got = file.ReadAt(total, chunk.data(), std::min(chunk.size(), MaxTextBytes - total));
         if (!got) throw Exception(Describe("Cannot read file", path, file.Reason()));
         if (*got == 0) break;
+        std::string_view bytes(chunk.data(), *got);
+        if (total == 0 && (utf16 = Utf16Decoder::ForByteOrderMark(bytes))) bytes.remove_prefix(Utf16Decoder::ByteOrderMarkSize);
         total += *got;
-        if (!splitter.Feed(std::string_view(chunk.data(), *got))) break;
+        more = utf16 ? splitter.Feed(utf16->Decode(bytes)) : splitter.Feed(bytes);
     }
-    const std::optional<std::size_t> cutLine = total == MaxTextBytes ? splitter.LineInProgress() : std::nullopt;
+    const bool cut = total == MaxTextBytes;
+    if (utf16 && more) splitter.Feed(utf16->Finish(cut));
+    // UTF-16 never leaves a UTF-8 character cut in half: its decoder drops an unfinished one.
+    const std::optional<std::size_t> cutLine = cut && !utf16 ? splitter.LineInProgress() : std::nullopt;
     std::vector<std::string> lines = splitter.Finish();
-    DecodeUtf8(lines, cutLine);
+    DecodeUtf8(lines, cutLine, utf16.has_value());
     return lines;
 }

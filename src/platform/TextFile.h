@@ -16,6 +16,7 @@ constexpr std::size_t MaxTextBytes = 1024 * 1024;
 // The first `count` lines of the file, in Windows-1252. A line ends at CR, CR LF or a lone LF;
 // the byte 0x1A ends the text like the end of the file; lines after the end read as empty.
 // A file with a UTF-8 byte-order mark, or without one that is valid UTF-8 of characters
-// Windows-1252 has, is converted to Windows-1252; any other file is taken byte for byte.
+// Windows-1252 has, is converted to Windows-1252, and so is one with a UTF-16 byte-order mark
+// (little- or big-endian); any other file is taken byte for byte.
 // Raises Exception when the file cannot be opened or read, or is not a regular file.
 std::vector<std::string> ReadTextLines(const std::string& path, std::size_t count);

@@ -104,8 +104,14 @@ TEST_P(CallSequences, PlayAndStopMakeTheseCallsAndLeaveNothingBehind) {
 
     log.Clear();
     player->StopModule();
-    const std::vector<std::string> stopCalls{"MusicFree", "Free", "MusicFree"};
-    EXPECT_EQ(log.Calls(), c.plays ? stopCalls : std::vector<std::string>{});
+    // A library bound for a start that failed is released all the same: while it is loaded,
+    // Windows keeps its file and the private directory.
+    const bool bound = !c.playCalls.empty();
+    const std::vector<std::string> stopCalls = c.plays ? std::vector<std::string>{"MusicFree", "Free", "MusicFree"}
+                                               : bound ? std::vector<std::string>{"MusicFree"}
+                                                       : std::vector<std::string>{};
+    EXPECT_EQ(log.Calls(), stopCalls);
+    EXPECT_EQ(MusicLibraryHandle, nullptr) << "the library is released";
     EXPECT_TRUE(tmp.Entries().empty()) << "files and private directory are gone";
 
     log.Clear();
@@ -433,10 +439,10 @@ struct WithoutSoundOutput : WithScratchTempDir {
     ScopedEnv driver{"SDL_AUDIODRIVER", "no-such-driver"};
 };
 
-class NoSoundOutput : private WithoutSoundOutput, public IntroFixture {
+class NoSoundOutput : protected WithoutSoundOutput, public IntroFixture {
 protected:
     NoSoundOutput() : IntroFixture(MusicStart::ThroughLibrary) {}
-    ~NoSoundOutput() override { UnbindMusicLibrary(); }  // a start without music leaves the library bound
+    ~NoSoundOutput() override { UnbindMusicLibrary(); }  // for the next test, should this one fail
 };
 
 TEST_F(NoSoundOutput, IsSaidOnceAndTheIntroRunsOn) {
@@ -447,6 +453,11 @@ TEST_F(NoSoundOutput, IsSaidOnceAndTheIntroRunsOn) {
     EXPECT_NE(reported.find("velmora test: no sound: the sound output cannot be opened ("), std::string::npos)
         << reported;
     EXPECT_GT(screen.PresentCount(), 0) << "frames are drawn after tick 100";
+
+    // The library bound for the failed start is released at the end, before its folder goes.
+    frmMain->FormDestroy(nullptr);
+    EXPECT_EQ(MusicLibraryHandle, nullptr);
+    EXPECT_TRUE(tmp.Entries().empty());
 }
 
 }  // namespace

@@ -77,6 +77,35 @@ TEST_F(TextFileTest, Utf8BecomesWindows1252AndEverythingElseStaysByteForByte) {
     for (const auto& c : cases) EXPECT_EQ(Read(c.bytes), c.expected) << c.name;
 }
 
+// Text as Windows writes it in "Unicode": a byte-order mark, then UTF-16 code units.
+std::string Utf16(std::u16string_view text, bool bigEndian = false) {
+    std::string bytes;
+    for (const char16_t unit : u"\uFEFF" + std::u16string(text)) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+TEST_F(TextFileTest, Utf16WithAByteOrderMarkIsDecodedUnderTheSameRules) {
+    const std::u16string powerShell = u"note\r\n\u00D6sterreich \u20AC\r\nline 3\r\nhead\r\n";
+    const Lines expected = {"note", "\xD6sterreich \x80", "line 3", "head"};
+    const std::vector<LinesCase> cases = {
+        {"little-endian with CR LF, as PowerShell 5.1 and Notepad write it", Utf16(powerShell), expected},
+        {"big-endian", Utf16(powerShell, true), expected},
+        {"CR, LF and CR LF", Utf16(u"a\rb\nc\r\nd"), {"a", "b", "c", "d"}},
+        {"0x1A ends the text", Utf16(u"a\nb\x1A\nc"), {"a", "b", "", ""}},
+        {"characters the code page lacks keep their place, a surrogate pair as one",
+         Utf16(u"\u2192x\U0001F600y"), {"\x81x\x81y", "", "", ""}},
+        {"an unpaired surrogate is one damaged character", Utf16(u"a\xD800" u"b\nc\xDC00\nd\xD800"),
+         {"a\x81" "b", "c\x81", "d\x81", ""}},
+        {"an odd byte at the end is a damaged character", Utf16(u"a\nb") + "c", {"a", "b\x81", "", ""}},
+        {"byte-order mark alone", Utf16(u""), {"", "", "", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Read(c.bytes), c.expected) << c.name;
+}
+
 TEST(Windows1252Test, InvalidUtf8IsRefusedUnmarkedAndOneMissingCharacterMarked) {
     for (const std::string bad : {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3", "\x80",
                                   "\xE2\x82", "\xFF"}) {
@@ -105,6 +134,13 @@ TEST_F(TextFileTest, LongLinesAreCutAndHugeFilesReadOnlyInPart) {
     const std::string windows1252 = std::string(MaxTextBytes - 5, 'x') + "\n\n\nA\xE9";
     ASSERT_EQ(windows1252.size(), MaxTextBytes);
     EXPECT_EQ(Read(windows1252 + " and more").back(), "A\xE9");
+
+    // UTF-16 is cut at the same limit; a surrogate pair cut in half there is dropped, not damaged.
+    std::u16string wide(MaxTextBytes / 2 - 6, u'x');
+    wide += u"\n\n\nA\U0001F600";
+    ASSERT_EQ(Utf16(wide).size(), MaxTextBytes + 2);
+    EXPECT_EQ(Read(Utf16(wide)).back(), "A");
+    EXPECT_EQ(Read(Utf16(std::u16string(MaxLineBytes + 10, u'\u00E9')))[0], std::string(MaxLineBytes / 2, '\xE9'));
 
     // Far more than is ever looked at, without any line end.
     const Lines huge = Read(std::string(3 * MaxTextBytes, 'z'));

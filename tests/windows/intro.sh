@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # velmora.exe under Wine on Xvfb with openbox, as a Windows user meets it, started from a folder
 # and with a %TEMP% whose names are in other scripts: the band shows where it belongs, and
-# closing the window, Escape and taskkill each end it with its private folder gone. After
-# taskkill /f the folder stays; the next start removes it and leaves alone a folder of the same
-# pattern that is not a run's.
+# closing the window, Escape and taskkill each end it with its private folder gone, also without
+# a sound output. After taskkill /f the folder stays; the next start removes it and leaves alone a
+# folder of the same pattern that is not a run's.
 # Wine shows the private folder's rules only in part: it does not enforce the folder's DACL and
 # lets a folder be renamed while a file in it is open. On Windows the DACL keeps every other
 # user out, and the open marker keeps the folder's name from being taken over during the run.
@@ -88,4 +88,11 @@ start_run
 [ "$(cat "$tmp/velmora-Notes1/todo.txt")" = mine ] || e2e_fail "the next start touched a user's folder"
 wmctrl -i -c "$E2E_WINDOW"
 ended_clean "closing the window after a sweep" velmora-Notes1
+rm -r "$tmp/velmora-Notes1"
+
+# 5. Without a sound output (a driver that cannot open): the library, bound for a start that
+#    failed, is released at the end, and its folder goes like any other.
+SDL_AUDIODRIVER=no-such-driver start_run
+wmctrl -i -c "$E2E_WINDOW"
+ended_clean "closing the window without a sound output"
 echo "Windows intro end-to-end: ok"

@@ -5,6 +5,9 @@
 # Wine loads its own builtin DLL for some of these names wherever a copy lies; on Windows each of
 # them is a real risk, and the programs keep to System32 (SetDefaultDllDirectories first thing,
 # only KnownDLLs imported at start, the rest loaded later) and bind BassMod.dll by its full path.
+# Where Wine cannot show it: a shcore.dll beside the program is loaded under Wine, as for any
+# program with the same imports, SetDefaultDllDirectories or not; Wine's loader takes it, while
+# on Windows shcore is a KnownDLL and comes from System32 alone. So shcore is not planted here.
 # Usage: planted_dlls.sh WINE_RUN VELMORA_EXE CAPTURE_EXE PLANTED_DLL
 source "$(dirname "$0")/lib.sh"
 wine_run=$(realpath "$1")

@@ -16,7 +16,8 @@
 
 class TempDir {
 public:
-    // The system temp directory ($TMPDIR or /tmp; %TEMP% on Windows), ending in its separator.
+    // The system temp directory ($TMPDIR or /tmp; %TMP% on Windows), ending in its separator.
+    // Raises Exception where the system gives none (a %TMP% longer than Windows allows).
     static std::string SystemTempPath();
     // The environment variable a user sets to choose it: TMPDIR on POSIX, TMP on Windows.
     static const char* PathVariable();

@@ -14,7 +14,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,6 +177,32 @@ TEST(OwnRun, RemovesItsFilesAndDirectoryButNotWhatSomeoneElsePutThere) {
     for (const auto& [path, what] : Snapshot(base.Path())) left.push_back(path);
     EXPECT_EQ(left, (std::vector<std::string>{name, name + "/src", name + "/src/main.c"}))
         << "its own file and marker go, the folder with what someone else put there stays";
+}
+
+// Sets or clears the immutable flag, as a file that cannot be removed; false where that is not
+// permitted (only root may, and not every file system has it).
+bool SetImmutable(const std::string& path, bool immutable) {
+    const FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    int flags = 0;
+    if (!file.Valid() || ioctl(file.Get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    return ioctl(file.Get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+TEST(OwnRun, ADirectoryThatCannotBeEmptiedKeepsItsMarkerSoALaterRunRemovesIt) {
+    ScratchDir base;
+    TempDir stuck("velmora", RunFiles, base.Path());
+    const std::uint8_t bytes[] = {1};
+    stuck.WriteFile("a.bin", bytes);
+    const std::string file = stuck.Path() + "a.bin";
+    if (!SetImmutable(file, true)) GTEST_SKIP() << "a file cannot be made immutable here";
+    stuck.Remove();
+    const bool markerKept = fs::exists(stuck.Path() + TempDir::MarkerName);
+    SetImmutable(file, false);
+    EXPECT_TRUE(markerKept) << "without it no later start would take the directory for a dead run's";
+
+    const TempDir next("velmora", RunFiles, base.Path());
+    EXPECT_FALSE(fs::exists(stuck.Path()));
 }
 
 TEST(OwnRun, WritesOnlyTheNamesItWasMadeFor) {

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -94,6 +95,23 @@ TEST(WindowsTempDir, HoldsItsMarkerAndItsFilesSoThatNobodyCanDeleteThem) {
     if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
 }
 
+// A file that cannot go (a library still loaded, as a file held open here) keeps the marker beside
+// it: without the marker no later start would ever take the folder for a dead run's.
+TEST(WindowsTempDir, AFolderThatCannotBeEmptiedIsSweptByALaterStart) {
+    const WideScratchDir base;
+    fs::path folder;
+    {
+        TempDir stuck("velmora", RunFiles, Utf8(base.Path()));
+        stuck.WriteFile("a.bin", Bytes);
+        folder = FolderOf(stuck);
+        const FileHandle loaded = stuck.OpenFile("a.bin");
+        stuck.Remove();
+        EXPECT_TRUE(fs::exists(folder / TempDir::MarkerName));
+    }
+    const TempDir next("velmora", RunFiles, Utf8(base.Path()));
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST(WindowsTempDir, ABaseThatIsNoFolderIsRefusedWithTheSystemsReason) {
     const WideScratchDir base;
     WriteText(base.Path() / "file", "x");
@@ -104,6 +122,44 @@ TEST(WindowsTempDir, ABaseThatIsNoFolderIsRefusedWithTheSystemsReason) {
         } catch (const Exception& error) {
             EXPECT_TRUE(std::string(error.what()).starts_with("cannot create a private directory in " + Utf8(refused)))
                 << error.what();
+        }
+    }
+}
+
+namespace {
+
+// %TMP% set for one scope, restored after.
+class ScopedTmp {
+public:
+    explicit ScopedTmp(const std::string& value) {
+        const DWORD length = GetEnvironmentVariableW(L"TMP", nullptr, 0);
+        if (length != 0) {
+            old_.emplace(length, L'\0');
+            old_->resize(GetEnvironmentVariableW(L"TMP", old_->data(), length));
+        }
+        SetEnvironmentVariableW(L"TMP", FromUtf8(value).c_str());
+    }
+    ~ScopedTmp() { SetEnvironmentVariableW(L"TMP", old_ ? old_->c_str() : nullptr); }
+    ScopedTmp(const ScopedTmp&) = delete;
+    ScopedTmp& operator=(const ScopedTmp&) = delete;
+
+private:
+    std::optional<std::wstring> old_;
+};
+
+}  // namespace
+
+// A device name leads Windows to a path nobody recognises (\\.\NUL\), and a folder longer than
+// MAX_PATH to none at all: the message names the variable as the user set it, and no other folder
+// is taken in its place.
+TEST(WindowsTempDir, ATmpWindowsCannotUseIsNamedAsGiven) {
+    for (const std::string& value : {std::string("NUL"), std::string("CON"), "C:\\" + std::string(300, 'x')}) {
+        const ScopedTmp tmp(value);
+        try {
+            const TempDir dir("velmora", RunFiles);
+            ADD_FAILURE() << "made " << dir.Path() << " for TMP=" << value;
+        } catch (const Exception& error) {
+            EXPECT_NE(std::string(error.what()).find("TMP=" + value), std::string::npos) << error.what();
         }
     }
 }
