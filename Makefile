@@ -16,7 +16,7 @@ SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsech
 endif
 export SOURCE_DATE_EPOCH
 
-.PHONY: setup setup-test setup-web setup-windows setup-cross cross cross-tests test-cross build build-tests build-sanitize run check test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean case-insensitive
+.PHONY: setup setup-test setup-web setup-windows setup-cross cross cross-tests test-cross test-cpus build build-tests build-sanitize run check test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean case-insensitive
 
 # Each target installs only what it needs: building the programs, or that and its own tools.
 setup:
@@ -94,14 +94,16 @@ test-cross: cross-tests
 # tests side by side, but those that time something or share one thing (CTest knows which). The
 # plain build comes first (the page takes its icons, the Windows tests its capture); the other
 # three then build side by side, each idle at times: configuring, fetching sources, linking.
-# Last, under qemu-user: the portable core on 64-bit ARM (the Raspberry Pi's) and on big-endian
-# s390x, and the capture and icons of 32-bit ARM.
-test: setup-test setup-web setup-windows setup-cross
+test: setup-test setup-web setup-windows
 	@$(MAKE) build-tests
 	@$(MAKE) -j3 --output-sync=line build-sanitize web windows-tests
 	cd $(BUILD_SAN) && ctest -j$(JOBS) --output-on-failure -LE e2e
 	cd $(BUILD) && ctest -j$(JOBS) --output-on-failure
 	cd $(BUILD_WIN) && ctest -j$(JOBS) --output-on-failure
+
+# Under qemu-user: the portable core on 64-bit ARM (the Raspberry Pi's) and on big-endian s390x,
+# and the capture and icons of 32-bit ARM. Three more whole builds, so not yet part of make test.
+test-cpus: setup-cross
 	$(MAKE) test-cross ARCH=arm64
 	$(MAKE) test-cross ARCH=s390x
 	$(MAKE) cross-tests ARCH=armhf CROSS_TARGETS="velmora velmora-capture packaging_files"
