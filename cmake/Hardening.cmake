@@ -11,9 +11,12 @@ check_pie_supported()
 
 find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 
+# Large-file support too (future=+lfs), which dpkg-buildflags gives 32-bit targets only: without
+# it an armhf build cannot list a folder whose entries' offsets pass 32 bits (ext4's, as a 64-bit
+# kernel gives them to qemu-user), nor look at a file over 2 GiB.
 # A cross build asks for the target's flags, not the build machine's: an arm64 compiler rejects
 # some of amd64's (-fcf-protection, which Debian 13 adds).
-set(buildflags_environment DEB_BUILD_MAINT_OPTIONS=hardening=+all)
+set(buildflags_environment "DEB_BUILD_MAINT_OPTIONS=hardening=+all future=+lfs")
 if(VELMORA_DEBIAN_ARCH)
   list(APPEND buildflags_environment DEB_HOST_ARCH=${VELMORA_DEBIAN_ARCH})
 endif()
