@@ -4,6 +4,10 @@
 cmake_path(RELATIVE_PATH PROJECT_BINARY_DIR BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE binary_dir)
 # The more specific map last: GCC tries the maps in reverse order.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=./${binary_dir})
+# A cross build's sysroot lives in the user's cache: its headers are named as on the target.
+if(CMAKE_SYSROOT)
+  add_compile_options(-ffile-prefix-map=${CMAKE_SYSROOT}=)
+endif()
 
 # Every binary goes without the .comment section: it names the compiler that built it, nothing a
 # user needs, and Debian's own packages drop it too. The link rules are lists of commands.
