@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A build for another processor, as its Debian package: cpack makes it from the build tree,
 # lintian accepts it as it does this machine's, its control names the architecture and its
-# libraries' packages. Its own velmora-capture, unpacked from it (never installed) and run under
+# libraries' packages, and it holds the files this machine's holds. Its own velmora-capture, unpacked from it (never installed) and run under
 # the emulator, gives this machine's bytes: the golden capture's PNG frames, the whole Y4M stream
 # and the WAV. The icons it carries and the page's, drawn at build time under the emulator, are
 # this machine's bytes too. Byte order, word size and floating-point rounding would show here first.
@@ -19,13 +19,21 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$reference/velmora-capture" ] || fail "no reference build in $reference (build this machine's first)"
 
-(umask 022 && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||
-    fail "cpack: $(cat "$work/cpack.log")"
-deb=$(ls "$work"/out/velmora_*.deb)
+# package BUILD OUT: the build tree's .deb, made by cpack into OUT; its path on stdout.
+package() {
+    (umask 022 && cpack --config "$1/CPackConfig.cmake" -G DEB -B "$2") >"$2.log" 2>&1 ||
+        fail "cpack: $(cat "$2.log")"
+    ls "$2"/velmora_*.deb
+}
+deb=$(package "$build" "$work/out")
 [[ $(basename "$deb") =~ ^velmora_[0-9.]+-[0-9]+_$arch\.deb$ ]] || fail "package name $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "control names $(dpkg-deb -f "$deb" Architecture)"
 [[ $(dpkg-deb -f "$deb" Depends) == *libsdl2-2.0-0* ]] || fail "Depends lacks SDL: $(dpkg-deb -f "$deb" Depends)"
 lintian --fail-on error "$deb" 2>/dev/null >"$work/lintian.txt" || fail "lintian: $(cat "$work/lintian.txt")"
+# The same files as this machine's package, with the same modes.
+contents() { dpkg-deb -c "$1" | awk '{ print $1, $6 }'; }
+diff <(contents "$(package "$reference" "$work/reference-out")") <(contents "$deb") ||
+    fail "the package's files differ from this machine's"
 dpkg-deb -x "$deb" "$work/root"
 
 mapfile -t arguments < <(sed -e 's/#.*//' "$golden/capture.args" | tr -s ' \t' '\n\n' | grep -v '^$')
