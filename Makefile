@@ -16,7 +16,7 @@ SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsech
 endif
 export SOURCE_DATE_EPOCH
 
-.PHONY: setup setup-test setup-web setup-windows setup-cross cross cross-tests test-cross test-cpus build build-tests build-sanitize run check test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean case-insensitive
+.PHONY: setup setup-test setup-web setup-windows setup-cross cross cross-tests test-cross build build-tests build-sanitize run check test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean case-insensitive
 
 # Each target installs only what it needs: building the programs, or that and its own tools.
 setup:
@@ -67,17 +67,20 @@ check: build-tests
 
 # The programs for another Debian architecture (ARCH=arm64, armhf or s390x) in build-ARCH/,
 # cross-built with Debian's cross compiler against a sysroot of that architecture's own packages
-# (kept in build-ARCH/sysroot/, fetched again when one of their versions changes). cross-tests
-# is the same tree with the portable core's unit tests and the comparison with this machine's
-# build, all run under qemu-user; CROSS_TARGETS builds only those targets of it.
+# (kept in ~/.cache/velmora/ for every clone, linked as build-ARCH/sysroot, made again when one of
+# their versions changes). cross-tests is the same tree with the portable core's unit tests and
+# the comparison with this machine's build (build/), all run under qemu-user; once there they stay.
+# cross-tests-ARCH is cross-tests for that ARCH, so that make can build several side by side.
 cross: setup-cross
-cross-tests: setup-cross setup-test build-tests
+cross-tests: setup-cross setup-test
 cross-tests: TESTS := -DVELMORA_TESTS=ON -DVELMORA_REFERENCE_BUILD=$(CURDIR)/$(BUILD)
 cross cross-tests:
 	@cross/scripts/sysroot $(ARCH) $(BUILD_CROSS)/sysroot
 	@$(CONFIGURE) -B $(BUILD_CROSS) -DCMAKE_TOOLCHAIN_FILE=cross/cmake/Toolchain.cmake \
-	  -DVELMORA_DEBIAN_ARCH=$(ARCH) -DVELMORA_SYSROOT=$(CURDIR)/$(BUILD_CROSS)/sysroot/root $(TESTS) >/dev/null
-	@nice -n 10 cmake --build $(BUILD_CROSS) -j$(JOBS) $(if $(CROSS_TARGETS),--target $(CROSS_TARGETS))
+	  -DVELMORA_DEBIAN_ARCH=$(ARCH) -DVELMORA_SYSROOT=$$(realpath $(BUILD_CROSS)/sysroot)/root $(TESTS) >/dev/null
+	@nice -n 10 cmake --build $(BUILD_CROSS) -j$(JOBS)
+cross-tests-%:
+	@$(MAKE) cross-tests ARCH=$*
 
 # The cross tree's tests but those qemu-user cannot show or that say nothing of the processor: a
 # noexec mount (qemu maps the program's code as data) and memory files refused, a program started
@@ -86,28 +89,28 @@ cross cross-tests:
 # NoSoundOutput too: on a busy machine the emulated output's refusal comes after its deadline,
 # and the run then ends with a crash under qemu-s390x that is still to be explained.
 CROSS_SKIP := NoexecTempDirectory|WithoutProc.*Noexec|capture_cli|^CaptureRun\.|HeldNotes|NoSoundOutput
-test-cross: cross-tests
-	cd $(BUILD_CROSS) && ctest -j$(JOBS) --output-on-failure -E '$(CROSS_SKIP)'
+CROSS_CTEST = ctest -j$(JOBS) --output-on-failure -E '$(CROSS_SKIP)'
+test-cross: build-tests cross-tests
+	cd $(BUILD_CROSS) && $(CROSS_CTEST)
+
+# The other processors make test proves the intro on, under qemu-user: 64-bit ARM (the Raspberry
+# Pi's), 32-bit ARM (older Pis: the one 32-bit target) and big-endian s390x.
+CPUS := arm64 armhf s390x
 
 # Unit tests twice (plain and sanitized), end-to-end and browser tests once, on the plain build;
-# then the Windows build's tests under Wine (whose lost starts wine-run tries again). Each run's
-# tests side by side, but those that time something or share one thing (CTest knows which). The
-# plain build comes first (the page takes its icons, the Windows tests its capture); the other
-# three then build side by side, each idle at times: configuring, fetching sources, linking.
-test: setup-test setup-web setup-windows
+# then the Windows build's tests under Wine (whose lost starts wine-run tries again), and the other
+# processors' under qemu-user. Each run's tests side by side, but those that time something or
+# share one thing (CTest knows which). The plain build comes first (the page takes its icons, the
+# Windows tests and the other processors compare with its capture); the other trees then build
+# side by side, each idle at times: configuring, fetching sources, linking, drawing icons under
+# the emulator.
+test: setup-test setup-web setup-windows setup-cross
 	@$(MAKE) build-tests
-	@$(MAKE) -j3 --output-sync=line build-sanitize web windows-tests
+	@$(MAKE) -j3 --output-sync=line build-sanitize web windows-tests $(CPUS:%=cross-tests-%)
 	cd $(BUILD_SAN) && ctest -j$(JOBS) --output-on-failure -LE e2e
 	cd $(BUILD) && ctest -j$(JOBS) --output-on-failure
 	cd $(BUILD_WIN) && ctest -j$(JOBS) --output-on-failure
-
-# Under qemu-user: the portable core on 64-bit ARM (the Raspberry Pi's) and on big-endian s390x,
-# and the capture and icons of 32-bit ARM. Three more whole builds, so not yet part of make test.
-test-cpus: setup-cross
-	$(MAKE) test-cross ARCH=arm64
-	$(MAKE) test-cross ARCH=s390x
-	$(MAKE) cross-tests ARCH=armhf CROSS_TARGETS="velmora velmora-capture packaging_files"
-	cd build-armhf && ctest --output-on-failure -R cross_same_output
+	for cpu in $(CPUS); do (cd build-$$cpu && $(CROSS_CTEST)) || exit 1; done
 
 # The timed figures, then the counted ones (callgrind's instructions, which hold on a busy machine).
 bench: build-tests
@@ -147,9 +150,9 @@ deb: cross
 endif
 
 # Two packages built from fresh clones of the last commit at different paths must be the same
-# bytes. Slow (two whole builds without ccache), so not part of make test.
+# bytes, for this machine or another ARCH. Slow (two whole builds without ccache), so not part of make test.
 reproducible: setup
-	@tests/package/reproducible.sh
+	@tests/package/reproducible.sh $(ARCH)
 
 # The tree built from a case-insensitive folder, as a checkout on Windows or macOS sees it (a whole
 # build, so not part of make test; tests/tree checks the names in every run).
@@ -158,4 +161,4 @@ case-insensitive: setup
 	@JOBS=$(JOBS) scripts/case-insensitive $(BUILD)-case-insensitive
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) build-web build-arm64 build-armhf build-s390x
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WIN) build-web $(CPUS:%=build-%)
