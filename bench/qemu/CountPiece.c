@@ -26,6 +26,7 @@ struct Mark {
     uint64_t executed;
 };
 
+// Every thread's, as callgrind counts them (velmora-count has one, so no two add at once).
 static uint64_t executed;
 static struct Mark begin, end;
 
