@@ -16,7 +16,7 @@ SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null || dpkg-parsech
 endif
 export SOURCE_DATE_EPOCH
 
-.PHONY: setup setup-test setup-web setup-windows setup-cross cross cross-tests test-cross build build-tests build-sanitize run check test reproducible bench bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean case-insensitive
+.PHONY: setup setup-test setup-web setup-windows setup-cross cross cross-tests test-cross build build-tests build-sanitize run check test reproducible bench bench-cpus bench-web bench-windows contact-sheet web serve-web windows windows-tests install deb clean case-insensitive
 
 # Each target installs only what it needs: building the programs, or that and its own tools.
 setup:
@@ -116,6 +116,20 @@ test: setup-test setup-web setup-windows setup-cross
 bench: build-tests
 	./$(BUILD)/bench/velmora-bench
 	bench/count-instructions $(BUILD)/bench/velmora-count
+
+# The counted figures of the Raspberry Pi's processor (arm64) beside this machine's: the cross
+# tree's velmora-count under qemu-user, counted by our plugin as a Cortex-A72 runs it (the Pi 4's
+# core; the Pi Zero 2's Cortex-A53 runs the same glibc routines, so counts the same). Debian ships
+# qemu's plugin header only in qemu's source package, fetched once into the user's cache. A
+# cross build beside the native one, so not part of make bench.
+QEMU_SOURCE = $${XDG_CACHE_HOME:-$$HOME/.cache}/velmora/qemu-source
+bench-cpus: build-tests
+	@$(MAKE) cross-tests ARCH=arm64
+	@source=$$(scripts/fetch-debian-source $(QEMU_SOURCE) qemu-user) && \
+	  $(CONFIGURE) -B $(BUILD) -DVELMORA_QEMU_PLUGIN_INCLUDE=$$source/include/qemu >/dev/null
+	@cmake --build $(BUILD) --target count-piece
+	QEMU_CPU=cortex-a72 bench/count-instructions $(BUILD)/bench/velmora-count \
+	  arm64 build-arm64/bench/velmora-count-emulated $(BUILD)/bench/libcount-piece.so
 
 # The page's stepped frame in Chromium beside the native busiest frame step; then the page on a
 # slow device: ready time, the music start's frame gap and its CPU against a minimal page, and

@@ -1,23 +1,28 @@
-// One piece of make bench's work, run once while valgrind's callgrind counts its instructions
-// and nothing else's (the setup before it is not counted): counts that stay the same from run to
-// run, where the timed figures move with whatever else the machine does. count-instructions runs
-// it; outside callgrind it only does the work.
+// One piece of make bench's work, run once while a counter counts its instructions and nothing
+// else's (the setup before it is not counted): counts that stay the same from run to run, where
+// the timed figures move with whatever else the machine does. count-instructions runs it, under
+// valgrind's callgrind on this machine and under qemu-user with a plugin of ours for another
+// processor; outside them it only does the work.
 //   velmora-count frame | floor | player | libopenmpt
 #include "Workloads.h"
 
-#include <valgrind/callgrind.h>
-
 #include <iostream>
 #include <string_view>
+
+// The counted piece runs from the entry into CountedPieceBegins to the entry into
+// CountedPieceEnds: both counters are told these names, so the program needs no header of
+// theirs. noipa keeps each an opaque call, so that no work moves across it; C names are the same
+// in every symbol table.
+extern "C" [[gnu::noipa]] void CountedPieceBegins() {}
+extern "C" [[gnu::noipa]] void CountedPieceEnds() {}
 
 namespace {
 
 template <class Work>
 int CountOneStep(Work&& work) {
-    CALLGRIND_START_INSTRUMENTATION;
-    CALLGRIND_TOGGLE_COLLECT;
+    CountedPieceBegins();
     work.Step();
-    CALLGRIND_TOGGLE_COLLECT;
+    CountedPieceEnds();
     return 0;
 }
 
