@@ -86,9 +86,7 @@ cross-tests-%:
 # noexec mount (qemu maps the program's code as data) and memory files refused, a program started
 # from a script (no binfmt here), the whole-capture runs (cross_same_output compares their bytes
 # instead; minutes each under the emulator) and the tune generator's (the native build runs them).
-# NoSoundOutput too: on a busy machine the emulated output's refusal comes after its deadline,
-# and the run then ends with a crash under qemu-s390x that is still to be explained.
-CROSS_SKIP := NoexecTempDirectory|WithoutProc.*Noexec|capture_cli|^CaptureRun\.|HeldNotes|NoSoundOutput
+CROSS_SKIP := NoexecTempDirectory|WithoutProc.*Noexec|capture_cli|^CaptureRun\.|HeldNotes
 CROSS_CTEST = ctest -j$(JOBS) --output-on-failure -E '$(CROSS_SKIP)'
 test-cross: build-tests cross-tests
 	cd $(BUILD_CROSS) && $(CROSS_CTEST)

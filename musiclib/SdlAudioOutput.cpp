@@ -224,7 +224,12 @@ void SdlAudioOutput::Watch() {
     const auto answerDue = std::chrono::steady_clock::now() + OpenAnswerWait;
     std::unique_lock lock(device_->mutex);
     for (;;) {
-        if (device_->changed.wait_for(lock, WatchPeriod, [&] { return watchEnds_; })) return;
+        // A refusal wakes the watch at once, and is said even when the output is closing: on a
+        // slow machine (a Pi Zero, an emulator) it can come after the open's wait, and the
+        // program may close the output before the next look.
+        const bool ending = device_->changed.wait_for(
+            lock, WatchPeriod, [&] { return watchEnds_ || device_->phase == Device::Phase::Refused; });
+        if (ending && device_->phase != Device::Phase::Refused) return;
         std::string lost;
         if (device_->phase == Device::Phase::Opening && std::chrono::steady_clock::now() > answerDue) {
             lost = "the sound output does not answer";
@@ -262,17 +267,17 @@ void SdlAudioOutput::FadeOut() {
 SdlAudioOutput::~SdlAudioOutput() {
     std::unique_lock lock(device_->mutex);
     watchEnds_ = true;
+    // Decided with the watch's end, so that a refusal is either seen by the watch or comes to an
+    // abandoned open: none can slip in between and go unsaid.
+    const bool abandoned = device_->phase == Device::Phase::Opening;
+    if (abandoned) device_->phase = Device::Phase::Abandoned;
     device_->changed.notify_all();
     lock.unlock();
     if (watcher_.joinable()) watcher_.join();
-    lock.lock();
-    if (device_->phase == Device::Phase::Opening) {
-        device_->phase = Device::Phase::Abandoned;
-        lock.unlock();
+    if (abandoned) {
         LeaveBehind(opener_);
         return;
     }
-    lock.unlock();
     closing_.store(true, std::memory_order_release);  // a first buffer waiting for the music waits no more
     opener_.join();  // done with the device: at most its start is left
     if (device_->phase != Device::Phase::Open) return;  // refused: the audio was given back already

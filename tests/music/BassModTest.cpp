@@ -11,14 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <ostream>
 
@@ -445,17 +449,50 @@ protected:
     ~NoSoundOutput() override { UnbindMusicLibrary(); }  // for the next test, should this one fail
 };
 
-TEST_F(NoSoundOutput, IsSaidOnceAndTheIntroRunsOn) {
-    ::testing::internal::CaptureStderr();
-    TickUntil(200);
-    const std::string reported = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
-    EXPECT_NE(reported.find("velmora test: no sound: the sound output cannot be opened ("), std::string::npos)
-        << reported;
-    EXPECT_GT(screen.PresentCount(), 0) << "frames are drawn after tick 100";
+// Standard error goes to a file while this lives, which can be read meanwhile.
+class StderrToFile {
+public:
+    explicit StderrToFile(std::string path) : path_(std::move(path)) {
+        std::fflush(stderr);
+        const int file = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(file, STDERR_FILENO);
+        close(file);
+    }
+    ~StderrToFile() {
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    StderrToFile(const StderrToFile&) = delete;
+    StderrToFile& operator=(const StderrToFile&) = delete;
 
+    std::string Text() const {
+        std::ifstream in(path_);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::string path_;
+    int saved_ = dup(STDERR_FILENO);
+};
+
+// The refusal is said by the intro when it comes within the library's short wait for it, and by
+// the library's watch when it comes later, as on a slow machine: either way once. The show does
+// not wait for it, so the test does, for the line that comes within a few seconds either way.
+TEST_F(NoSoundOutput, IsSaidOnceAndTheIntroRunsOn) {
+    const ScratchDir logDir;
+    const StderrToFile log(logDir.Path() + "/stderr");
+    TickUntil(200);
+    EXPECT_GT(screen.PresentCount(), 0) << "frames are drawn after tick 100";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (log.Text().empty() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     // The library bound for the failed start is released at the end, before its folder goes.
     frmMain->FormDestroy(nullptr);
+    const std::string reported = log.Text();
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 1) << reported;
+    EXPECT_NE(reported.find(": no sound: the sound output cannot be opened ("), std::string::npos) << reported;
     EXPECT_EQ(MusicLibraryHandle, nullptr);
     EXPECT_TRUE(tmp.Entries().empty());
 }
