@@ -91,7 +91,7 @@ CROSS_CTEST = ctest -j$(JOBS) --output-on-failure -E '$(CROSS_SKIP)'
 test-cross: build-tests cross-tests
 	cd $(BUILD_CROSS) && $(CROSS_CTEST)
 
-# The other processors make test proves the intro on, under qemu-user: 64-bit ARM (the Raspberry
+# The other processors on which make test proves the intro, under qemu-user: 64-bit ARM (the Raspberry
 # Pi's), 32-bit ARM (older Pis: the one 32-bit target) and big-endian s390x.
 CPUS := arm64 armhf s390x
 
