@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A build for another processor, as its Debian package: cpack makes it from the build tree,
 # lintian accepts it as it does this machine's, its control names the architecture and its
-# libraries' packages, and it holds the files this machine's holds. Its own velmora-capture, unpacked from it (never installed) and run under
-# the emulator, gives this machine's bytes: the golden capture's PNG frames, the whole Y4M stream
-# and the WAV. The icons it carries and the page's, drawn at build time under the emulator, are
+# libraries' packages, and it holds the files this machine's holds. Its own velmora-capture,
+# unpacked from it (never installed) and run under the emulator, gives this machine's bytes: the
+# golden capture's PNG frames, the whole Y4M stream and the WAV. The icons it carries and the page's, drawn at build time under the emulator, are
 # this machine's bytes too. Byte order, word size and floating-point rounding would show here first.
 # Usage: same-output.sh REFERENCE_BUILD THIS_BUILD ARCH [EMULATOR...]
 set -euo pipefail
